@@ -1,0 +1,77 @@
+// The settings file "Mirkan.ini" in the install folder: the settings globals, read once at
+// start-up and partly written back at exit. Qt-free: the frame's placement and menu check
+// marks pass through FrameSettingsPort, which the frame implements.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mk {
+
+// [Default] (read only; a value the program cannot use takes the default below).
+extern int16_t g_MaxWindows;      // 30; 1 .. kMaxWindowsLimit
+extern int32_t g_ScrollSpeed;     // 4; ticks per vertical scroll unit, 1 .. 383
+extern int16_t g_ScrollSkip;      // 6
+extern int16_t g_MaxMeasure;      // 499; highest measure index, kept within the 16-bit scroll range
+extern int16_t g_DefMeasure;      // 10; 0 .. g_MaxMeasure
+extern int16_t g_Splash;          // 1200 ms
+extern int16_t g_SplashOn;        // -1 when a splash is shown
+extern int32_t g_SelectColor;     // red + 256 * green + 65536 * blue; default 00FF80
+extern int16_t g_DefGrid;         // 3; grid list index 0 .. 8
+extern int16_t g_DefMag;          // 0; zoom list index 0 .. 9
+extern int16_t g_Streaming;       // -1
+extern int16_t g_RecentNum;       // 4; last index of the recent lists, 0 .. 15
+extern int16_t g_ScrollSpeedX;    // 80; positive
+extern int16_t g_ScrollSpeedY;    // 80; positive
+extern std::string g_DefExt;      // "NXL"
+extern int16_t g_MesLargeChange;  // 8
+// [Etc]
+extern int16_t g_Wheel;           // 2; 1, 2 or 8 eighths of a measure per wheel notch
+extern int16_t g_FirstOpen;       // -1
+extern int16_t g_PlayObj;         // 0
+// [Recent], entries 0 .. g_RecentNum, newest first.
+extern std::vector<std::string> g_RecentFiles;
+extern std::vector<std::string> g_RecentScripts;
+
+constexpr int16_t kMaxWindowsLimit = 1000;
+constexpr int32_t kMaxScrollSpeed = 383;  // 192 / 383 still rounds to a page step of 1
+
+// The frame as the settings file sees it. Placement values are in twips.
+class FrameSettingsPort {
+ public:
+  enum class Placement { Top, Left, Width, Height };
+  enum class Bar { FormToolbar, EditToolbar, DefFrame, Statusbar };
+
+  virtual ~FrameSettingsPort() = default;
+
+  // Loading.
+  virtual void ApplyPlacement(Placement which, double twips) = 0;
+  virtual void ApplyWindowState(int16_t state) = 0;  // 0 normal, 1 minimised, 2 maximised
+  virtual void ApplyBar(Bar bar, bool visible) = 0;  // check mark, then the control's visibility
+  virtual void ApplyWheelCheck(int item) = 0;        // 1 "8分", 2 "4分", 3 "1小節"
+  virtual void ApplyAutoFocusCheck(bool on) = 0;
+  virtual void ApplyPlayObjCheck(bool on) = 0;
+
+  // Saving.
+  virtual double PlacementValue(Placement which) const = 0;
+  virtual int16_t WindowState() const = 0;
+  virtual bool BarChecked(Bar bar) const = 0;
+  virtual bool AutoFocusChecked() const = 0;
+};
+
+// Every settings global at its default; the recent lists empty with entries 0 .. g_RecentNum.
+void ResetSettings();
+
+// Full path of the settings file: g_InstallDir + "Mirkan.ini".
+std::string SettingsPath();
+
+// Reads every setting, sizes the window table and the recent lists, and applies the frame's
+// placement and check marks through port.
+void LoadSettings(FrameSettingsPort& port);
+// Writes [Window], [Visibility], [Recent] and [Etc] (never [Default]).
+void SaveSettings(const FrameSettingsPort& port);
+
+std::string BoolToText(int16_t flag);        // "True" for -1, else "False"
+int16_t TextToBool(const std::string& text);  // -1 when the first four characters are "True"
+
+}  // namespace mk
