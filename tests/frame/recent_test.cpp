@@ -1,0 +1,169 @@
+// The recent-file list, the choice of the window a chart is read into, the readable-file check
+// and the chart window's scroll, wheel and grid arithmetic.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "chartfmt/scriptreg.h"
+#include "chartview/form1_calc.h"
+#include "frame/recent.h"
+#include "frame/settings.h"
+#include "temp_dir.h"
+
+using namespace mk;
+
+namespace {
+
+using List = std::vector<std::string>;
+
+TEST(RecentTest, AddingMovesOrInsertsAtTheHead) {
+  struct Case {
+    const char* name;
+    List files;
+    const char* path;
+    List expect;
+  } cases[] = {
+      {"entry 3 moves up, 4 stays", {"a", "b", "c", "d", "e"}, "d", {"d", "a", "b", "c", "e"}},
+      {"a sixth file drops the oldest", {"a", "b", "c", "d", "e"}, "f", {"f", "a", "b", "c", "d"}},
+      {"the newest stays where it is", {"a", "b", "", "", ""}, "a", {"a", "b", "", "", ""}},
+      {"other letter case is another entry", {"/x/A.nxl", "", "", "", ""}, "/x/a.nxl", {"/x/a.nxl", "/x/A.nxl", "", "", ""}},
+      {"into an empty list", {"", "", "", "", ""}, "/x/a.nxl", {"/x/a.nxl", "", "", "", ""}},
+      {"an empty path changes nothing", {"a", "", "", "", ""}, "", {"a", "", "", "", ""}},
+      {"a one-entry list", {"a"}, "b", {"b"}},
+  };
+  for (const Case& c : cases) {
+    List files = c.files;
+    List scripts;
+    for (const std::string& f : files) scripts.push_back(f.empty() ? "" : "T" + f);
+    AddRecentEntry(files, scripts, c.path, "Tnew");
+    EXPECT_EQ(files, c.expect) << c.name;
+    // Each title travels with its path.
+    for (size_t i = 0; i < files.size(); ++i) {
+      const std::string want = files[i].empty() ? "" : (files[i] == c.path ? "Tnew" : "T" + files[i]);
+      EXPECT_EQ(scripts[i], want) << c.name << " entry " << i;
+    }
+  }
+}
+
+TEST(RecentTest, CaptionsCarryOneHexDigitAccessKeyAndShowAmpersandsAsWritten) {
+  const struct {
+    int index;
+    const char* path;
+    const char* caption;
+  } cases[] = {
+      {0, "/charts/a.nxl", "&0 /charts/a.nxl"},
+      {9, "/charts/a.nxl", "&9 /charts/a.nxl"},
+      {10, "/charts/a.nxl", "&A /charts/a.nxl"},
+      {15, "/charts/a.nxl", "&F /charts/a.nxl"},
+      {1, "/R&B/a&&b.nxl", "&1 /R&&B/a&&&&b.nxl"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecentCaption(c.index, c.path), c.caption) << c.path;
+}
+
+TEST(RecentTest, EntriesArePickableOnlyWithTheirFileAndAnInstalledScript) {
+  testsupport::TempDir dir;
+  const std::string file = dir.path() + "/a.nxl";
+  std::ofstream(file) << "#TITLE x\r\n";
+  g_ScriptTable = {ScriptEntry{}, ScriptEntry{"/a.dfn", "Same", "NXL", ""}, ScriptEntry{"/b.dfn", "Other", "X", ""},
+                   ScriptEntry{"/c.dfn", "Same", "Y", ""}};
+  g_ScriptCount = 3;
+  EXPECT_EQ(ScriptByTitle("Same"), 3);  // the highest number with that title
+  EXPECT_EQ(ScriptByTitle("Other"), 2);
+  EXPECT_EQ(ScriptByTitle("same"), 0);
+  EXPECT_EQ(ScriptByTitle(""), 0);
+  EXPECT_TRUE(RecentEntryUsable(file, "Other"));
+  EXPECT_FALSE(RecentEntryUsable(file, "Removed"));
+  EXPECT_FALSE(RecentEntryUsable(dir.path() + "/gone.nxl", "Other"));
+  g_ScriptTable = {ScriptEntry{}};
+  g_ScriptCount = 0;
+}
+
+TEST(RecentTest, WhereFileOpenAndRecentEntriesReadTheChart) {
+  using T = OpenTarget;
+  const struct {
+    bool anyOpen;
+    int16_t firstOpen;
+    bool untitled, dirty;
+    T expect;
+  } open[] = {
+      {false, -1, false, false, T::NewWindow}, {false, 0, true, false, T::NewWindow},
+      {true, -1, true, false, T::Current},     {true, -1, false, false, T::NewWindow},
+      {true, -1, true, true, T::NewWindow},    {true, 0, false, false, T::Current},
+      {true, 0, true, true, T::Current},  // the frame asks the save question first
+  };
+  for (const auto& c : open)
+    EXPECT_EQ(FileOpenTarget(c.anyOpen, c.firstOpen, c.untitled, c.dirty), c.expect)
+        << c.anyOpen << c.firstOpen << c.untitled << c.dirty;
+  const struct {
+    int16_t count;
+    bool currentOpen, dirty;
+    T expect;
+  } recent[] = {
+      {1, true, false, T::Current}, {1, true, true, T::NewWindow}, {2, true, false, T::NewWindow},
+      {0, false, false, T::NewWindow}, {1, false, false, T::NewWindow},
+  };
+  for (const auto& c : recent)
+    EXPECT_EQ(RecentOpenTarget(c.count, c.currentOpen, c.dirty), c.expect) << c.count << c.currentOpen << c.dirty;
+}
+
+TEST(RecentTest, OnlyRegularFilesCountAsReadable) {
+  testsupport::TempDir dir;
+  const std::string file = dir.path() + "/a.nxl";
+  std::ofstream(file) << "x";
+  std::string reason;
+  EXPECT_TRUE(ChartFileReadable(file, reason));
+  for (const std::string& bad : {dir.path() + "/missing.nxl", dir.path(), std::string()}) {
+    reason.clear();
+    EXPECT_FALSE(ChartFileReadable(bad, reason)) << bad;
+    EXPECT_FALSE(reason.empty()) << bad;
+  }
+}
+
+TEST(ViewArithmeticTest, WheelSkipAndGridAnswers) {
+  ResetSettings();
+  const struct {
+    int32_t speed;
+    int16_t wheel;
+    int step;
+  } wheels[] = {{4, 2, 12}, {4, 8, 48}, {4, 1, 6}, {24, 1, 1}, {25, 2, 1}, {383, 8, 1}};
+  for (const auto& c : wheels) {
+    g_ScrollSpeed = c.speed;
+    g_Wheel = c.wheel;
+    EXPECT_EQ(WheelStep(), c.step) << c.speed << "/" << c.wheel;  // never 0
+  }
+  ResetSettings();
+  const struct {
+    int last, v;
+    bool skipOn, dragged, wheel, skip;
+  } skips[] = {
+      {480, 473, true, true, false, true},    {480, 474, true, true, false, false},
+      {480, 400, false, true, false, false},  {480, 432, true, false, false, false},  // track click
+      {480, 432, true, true, true, false},    {400, 400, true, true, false, false},  // release
+  };
+  for (const auto& c : skips)
+    EXPECT_EQ(SkipScrollRedraw(c.last, c.v, c.skipOn, c.dragged, c.wheel), c.skip) << c.last << "->" << c.v;
+  const int16_t fixed[] = {4, 8, 12, 16, 24, 32, 48, 64, 192};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(GridDivForIndex(i), fixed[i]);
+  EXPECT_EQ(GridDivForIndex(9), 0);
+  EXPECT_EQ(GridDivForIndex(-1), 0);
+  const struct {
+    const char* answer;
+    int16_t grid;
+    bool warn;
+  } grids[] = {{"5", 5, true},    {"96", 96, false}, {"0", 4, false},   {"200", 4, false},
+               {"abc", 4, false}, {"", 4, false},    {"7.9", 7, true},  {"192.5", 192, false},
+               {"1", 1, false},   {"70000", 4, false}, {"-3", 4, false}, {"1e999", 4, false}};
+  for (const auto& c : grids) {
+    bool warn = !c.warn;
+    EXPECT_EQ(CustomGridDiv(c.answer, warn), c.grid) << c.answer;
+    EXPECT_EQ(warn, c.warn) << c.answer;
+  }
+  EXPECT_EQ(ScrollButtonImage(-1), 3);
+  EXPECT_EQ(ScrollButtonImage(0), 2);
+  EXPECT_EQ(WallButtonImage(1), 5);
+  EXPECT_EQ(WallButtonImage(2), 6);
+  EXPECT_EQ(WallButtonImage(3), 7);
+}
+
+}  // namespace
