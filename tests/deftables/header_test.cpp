@@ -1,0 +1,123 @@
+// Header panel, tab and preview rules.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "deftables/header.h"
+#include "deftables_fixture.h"
+#include "temp_dir.h"
+
+using namespace mk;
+using deftest::MakeDoc;
+
+namespace {
+
+TEST(Header, MeasureCountDecisions) {
+  using K = MesCountDecision;
+  const struct {
+    bool cancelled;
+    const char* text;
+    K::Kind kind;
+    int value;
+  } cases[] = {
+      {true, "5", K::Nothing, 0},      {false, "", K::Nothing, 0},       {false, "20", K::Nothing, 0},
+      {false, "-1", K::Invalid, 0},    {false, "500", K::Invalid, 0},    {false, "40000", K::Invalid, 0},
+      {false, "9E99999", K::AskCut, 0},  // no finite value reads 0
+      {false, "12.9", K::AskCut, 12},  {false, "abc", K::AskCut, 0},     {false, "499", K::Change, 499},
+      {false, "2 1", K::Change, 21},   {false, "&H20", K::Change, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const MesCountDecision d = DecideMesCount(c.cancelled, c.text, 20, 499);
+    EXPECT_EQ(d.kind, c.kind);
+    if (c.kind == K::AskCut || c.kind == K::Change) {
+      EXPECT_EQ(d.value, c.value);
+    }
+  }
+  EXPECT_EQ(DecideMesCount(false, "0", 0, 499).kind, K::Nothing);
+  EXPECT_EQ(MesCountPrompt(7), "変更後の最大小節数を入力してください\r\n(現在：7小節)");
+}
+
+TEST(Header, WidthRule) {
+  HeaderWidths w = HeaderWidthsFor(161);
+  EXPECT_EQ(w.text, 105);
+  EXPECT_EQ(w.bpm, 49);
+  EXPECT_EQ(w.bpm2Left, 104);
+  EXPECT_EQ(w.label, 161);
+  w = HeaderWidthsFor(300);
+  EXPECT_EQ(w.text, 244);
+  EXPECT_EQ(w.bpm, 118);
+  EXPECT_EQ(w.bpm2Left, 173);
+  EXPECT_EQ(w.label, 300);
+}
+
+TEST(Header, FileChoiceAndCancel) {
+  DocData d = MakeDoc();
+  EXPECT_EQ(ApplyHeaderFile(d, 3, false, "/pics/wall.bmp", "wall.bmp"), "wall.bmp");
+  EXPECT_EQ(d.Wall, "wall.bmp");
+  EXPECT_EQ(d.Folder, "/pics/");
+  EXPECT_EQ(ApplyHeaderFile(d, 3, true, "", ""), "None");  // cancel removes it
+  EXPECT_EQ(d.Wall, "");
+  EXPECT_EQ(d.Folder, "/pics/");
+  EXPECT_EQ(ApplyHeaderFile(d, 4, false, "/snd/p.zq", "p.zq"), "p.zq");
+  EXPECT_EQ(d.Pre, "p.zq");
+  EXPECT_EQ(HeaderFileFilter(3), "画像ファイル(*.bmp;*.jpg)|*.bmp;*.jpg|");
+  EXPECT_EQ(LevelPanelText("", 3), "：3");
+}
+
+TEST(Header, TabHoverAndSwitch) {
+  const std::vector<int> lefts{0, 40, 80};
+  EXPECT_EQ(TabHoverFor(lefts, 10, 0), 1);
+  EXPECT_EQ(TabHoverFor(lefts, 33, 0), 2);  // 40 - 8 < 33
+  EXPECT_EQ(TabHoverFor(lefts, 100, 1), 3);
+  EXPECT_EQ(TabHoverFor({20, 60, 90}, 5, 2), 2);  // no tab qualifies: kept
+
+  DocData d = MakeDoc(1, 3);
+  d.CurDef = 0;
+  d.DefTab = 1;
+  ASSERT_TRUE(SwitchDefTab(d, 1));
+  EXPECT_EQ(d.DefTab, 0);
+  EXPECT_EQ(d.CurDef, 1);
+  d.CurDef = 300;  // above the WAV list's last number
+  ASSERT_TRUE(SwitchDefTab(d, 1));
+  EXPECT_EQ(d.CurDef, 1);
+  d.CurDef = 300;
+  EXPECT_FALSE(SwitchDefTab(d, 2));  // no BGA keyword: refused, nothing changes
+  EXPECT_EQ(d.DefTab, 0);
+  EXPECT_EQ(d.CurDef, 300);
+  d.Keys.Bga = "BMP";
+  ASSERT_TRUE(SwitchDefTab(d, 2));
+  EXPECT_EQ(d.DefTab, 1);
+  EXPECT_EQ(d.CurDef, 1);
+  d.CurDef = 0;
+  ASSERT_TRUE(SwitchDefTab(d, 3));
+  EXPECT_EQ(d.DefTab, 2);
+  EXPECT_EQ(d.CurDef, 0);
+  EXPECT_FALSE(SwitchDefTab(d, 4));
+}
+
+TEST(Header, PreviewPath) {
+  testsupport::TempDir dir;
+  DocData d = MakeDoc();
+  d.Folder = dir.path() + "/";
+  for (const char* f : {"a.Bmp", "b.jpeg", "c.png", "d.GIF"}) std::ofstream(d.Folder + f) << "x";
+  const struct {
+    const char* file;
+    bool shown;
+  } cases[] = {{"a.Bmp", true}, {"b.jpeg", false}, {"c.png", false}, {"d.GIF", true}, {"missing.bmp", false}, {"", false}};
+  for (const auto& c : cases) {
+    d.Bga[4].File = c.file;
+    d.CurDef = 4;
+    EXPECT_EQ(BgaPreviewPath(d), c.shown ? d.Folder + c.file : "") << c.file;
+  }
+  d.CurDef = 1000;  // beyond the table: black
+  EXPECT_EQ(BgaPreviewPath(d), "");
+}
+
+TEST(Header, FreeTextLineBreaks) {
+  EXPECT_EQ(FreeTextForBox("#A 1\r\n#B 2\r\n"), "#A 1\n#B 2\n");
+  EXPECT_EQ(FreeTextFromBox("#A 1\n#B 2\n"), "#A 1\r\n#B 2\r\n");
+  EXPECT_EQ(FreeTextFromBox(FreeTextForBox("x\r\ny\r\n")), "x\r\ny\r\n");
+}
+
+}  // namespace
