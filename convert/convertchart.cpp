@@ -9,6 +9,7 @@
 #include "chartfmt/storable.h"
 #include "deftables/wavtable.h"
 #include "editing/dropsel.h"
+#include "editing/measures.h"
 #include "editing/mescount.h"
 #include "editing/undo.h"
 
@@ -47,6 +48,14 @@ int WrittenDefLast(const DocData& doc, bool bga) {
   if ((bga ? doc.Keys.Bga : doc.Keys.Wav).empty()) return -1;
   const std::vector<DefEntry>& table = bga ? doc.Bga : doc.Wav;
   return std::min<int>(DefNumMax(bga ? doc.Fmt.BNum : doc.Fmt.WNum), static_cast<int>(table.size()) - 1);
+}
+
+// The objects a cell holds in both layers.
+int32_t HeldObjects(const MesData& c) {
+  int32_t n = 0;
+  for (const CellLayer* layer : {&c.Obj, &c.BackObj})
+    for (const CellLayer::Entry& e : layer->Entries()) n += e.Value > 0;
+  return n;
 }
 
 // Carries the definitions of one table that the target writes; names the others.
@@ -118,35 +127,53 @@ ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vect
 
   const int lanes =
       std::min<int>({static_cast<int>(laneMap.size()) - 1, s.LaneCount, static_cast<int>(s.Obj.size()) - 1});
+  const bool lengths = CanStoreLengths(dst) && !dst.Obj.empty();
   for (int l = 0; l <= lanes; ++l) {
     const int t = laneMap[l];
-    if (t < 0 || t > dst.LaneCount || t >= static_cast<int>(dst.Obj.size())) continue;
     const MesList& from = s.Obj[l].Mes;
-    MesList& to = dst.Obj[t].Mes;
-    const int mesLast = std::min<int>({s.MesCount, static_cast<int>(from.size()) - 1, static_cast<int>(to.size()) - 1});
-    for (int m = 0; m <= mesLast; ++m) {
-      const MesData& c = from[m];
-      if (!from.Stored(m)) {
-        // An empty source measure still brings its length 0 over an earlier lane's.
-        if (to[m].Length != 0) to.Write(m).Length = 0;
-        continue;
+    const int srcLast = std::min<int>(s.MesCount, static_cast<int>(from.size()) - 1);
+    if (t < 0 || t > dst.LaneCount || t >= static_cast<int>(dst.Obj.size())) {
+      // A lane the map drops: what it held is named, not carried.
+      for (int m = 0; m <= srcLast; ++m) {
+        if (!from.Stored(m)) continue;
+        r.droppedLane += HeldObjects(from[m]);
+        r.lengthsLeftOut += l == 0 && from[m].Length != 0;
       }
-      MesData& w = to.Write(m);
-      w.Length = c.Length;
+      continue;
+    }
+    MesList& to = dst.Obj[t].Mes;
+    const int mesLast = std::min<int>(srcLast, static_cast<int>(to.size()) - 1);
+    for (int m = 0; m <= mesLast; ++m) {
+      if (!from.Stored(m)) continue;
+      const MesData& c = from[m];
+      // Only the tempo lane's length counts, and only a file with a length line keeps it; a
+      // length another lane already brought there is not overwritten silently.
+      if (c.Length != 0) {
+        const double held = to[m].Length;
+        if (l != 0 || t != 0 || !lengths || (held != 0 && held != c.Length))
+          ++r.lengthsLeftOut;
+        else if (held == 0)
+          to.Write(m).Length = c.Length;
+      }
       for (int layer = 0; layer < 2; ++layer) {
         for (const CellLayer::Entry& e : (layer == 0 ? c.Obj : c.BackObj).Entries()) {
           const int16_t v = e.Value;
-          if (e.Tick >= kTicksPerMeasure || v <= 0) continue;
+          if (v <= 0 || e.Tick >= kTicksPerMeasure) continue;  // the spare slot is nobody's object
           // An open object stays open on a group's first lane only, as a drop lands it; then
           // whatever the target's chart lines cannot carry (a number past the lane's numbering,
           // a layer without a channel, a tempo above 255) is left out.
-          const int16_t to = layer == 0 && v > kOpenObjectBase && t != 0 ? LandedFrontValue(dst, t, v) : v;
-          const int number = to > kOpenObjectBase ? to - kOpenObjectBase : to;
-          if (!CanStoreObject(dst, t, layer == 1, to) || (t != 0 && number > LaneTableMax(dst, t))) {
+          const int16_t value = layer == 0 && v > kOpenObjectBase && t != 0 ? LandedFrontValue(dst, t, v) : v;
+          const int number = value > kOpenObjectBase ? value - kOpenObjectBase : value;
+          if (!CanStoreObject(dst, t, layer == 1, value) || (t != 0 && number > LaneTableMax(dst, t))) {
             ++r.leftOut;
             continue;
           }
-          (layer == 0 ? w.Obj : w.BackObj)[e.Tick] = to;
+          // Two source lanes sent to one target lane: the later lane's object takes the place,
+          // and the one it covers is named.
+          MesData& w = to.Write(m);
+          CellLayer& cells = layer == 0 ? w.Obj : w.BackObj;
+          if (cells[e.Tick] > 0) ++r.overlapped;
+          cells[e.Tick] = value;
         }
       }
     }
@@ -165,10 +192,17 @@ ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vect
 
 std::string ConvertLeftOutMessage(const ConvertResult& r) {
   const std::string objects = "変換先のレーンに置けないオブジェ " + std::to_string(r.leftOut) + " 個";
-  if (r.wavLeftOut.empty() && r.bgaLeftOut.empty() && r.headerLeftOut.empty())
-    return r.leftOut > 0 ? objects + "は変換しませんでした" : std::string();
-  std::string m = "変換先が持てない次のものは変換しませんでした：\r\n";
+  const bool onlyObjects = r.droppedLane == 0 && r.overlapped == 0 && r.lengthsLeftOut == 0 && r.wavLeftOut.empty() &&
+                           r.bgaLeftOut.empty() && r.headerLeftOut.empty();
+  if (onlyObjects) return r.leftOut > 0 ? objects + "は変換しませんでした" : std::string();
+  std::string m = "次のものは変換しませんでした：\r\n";
+  auto count = [&m](int32_t n, const char* what) {
+    if (n > 0) m += "\r\n" + std::string(what) + " " + std::to_string(n) + " 個";
+  };
   if (r.leftOut > 0) m += "\r\n" + objects;
+  count(r.droppedLane, "削除したレーンのオブジェ");
+  count(r.overlapped, "同じ位置に重なって上書きされたオブジェ");
+  count(r.lengthsLeftOut, "変換先が持てない小節長");
   auto definitions = [&m](const char* table, const std::vector<std::string>& names) {
     if (names.empty()) return;
     m += "\r\n" + std::string(table) + " " + std::to_string(names.size()) + " 個：";

@@ -37,8 +37,11 @@ LaneMapPage LaneMapDefaults(const DocData& src, const DocData& dst);
 bool ConvertShrinksWav(const DocData& src, const DocData& dst);
 
 struct ConvertResult {
-  bool compacted = false;  // the source's definitions were moved together first
-  int32_t leftOut = 0;     // objects the target lanes cannot hold
+  bool compacted = false;      // the source's definitions were moved together first
+  int32_t leftOut = 0;         // objects the target lanes cannot hold
+  int32_t droppedLane = 0;     // objects on source lanes the lane map drops
+  int32_t overlapped = 0;      // objects covered by another source lane's sent to the same place
+  int32_t lengthsLeftOut = 0;  // measure lengths the target's file cannot hold where they would go
   // Definitions the target's file cannot hold (a number past its table, or a table its script
   // does not write), each as its code in the source's numbering with its file name:
   // "ZZ「last.jpg」". Numbers of WAV definitions are those after the compaction.
@@ -49,8 +52,8 @@ struct ConvertResult {
   std::vector<std::string> headerLeftOut;
 };
 
-// Carries src into dst, a fresh chart of another script: objects and measure lengths lane by
-// lane through laneMap (by source lane; -1 or a lane the target lacks: nothing), the measure
+// Carries src into dst, a fresh chart of another script: objects lane by lane through laneMap
+// (by source lane; -1 or a lane the target lacks: nothing), the measure lengths, the measure
 // count (dst then holds every measure of src, also past maxMeasure), header, folder, free text,
 // the WAV and BGA definitions numbered within both tables. The source is not changed: its
 // floating selection and its compaction are applied to a copy. Objects are taken as they are,
@@ -58,8 +61,11 @@ struct ConvertResult {
 // object on a lane without a back channel, a tempo above 255, anything the target's chart lines
 // cannot carry) is left out and counted; an open object off a group's first lane lands as an
 // ordinary one, as a dropped selection does. Floating entries the source grid cannot hold are
-// counted as left out. Definitions and header values the target's file cannot hold are not
-// carried either, and are named in the result.
+// counted as left out, and so are the objects of lanes the map drops. Where two source lanes
+// send objects to one place, the later lane's object takes it and the covered one is counted.
+// Measure lengths live on the tempo lane: they are carried from source lane 0 to target lane 0
+// when the target's file has a length line, and counted otherwise. Definitions and header
+// values the target's file cannot hold are not carried either, and are named in the result.
 // dst is marked modified (it exists in no file yet); its file name, view state and undo levels
 // stay as they were.
 ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vector<int16_t>& laneMap, int maxMeasure);

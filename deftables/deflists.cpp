@@ -98,9 +98,14 @@ FileChoiceStart DefFileChoiceStart(const DocData& doc, const std::string& curren
   return {doc.Folder, inFolder ? lastChosen.substr(slash + 1) : std::string()};
 }
 
+const char* DefListRefusal(const DocData& doc, DefKind k) {
+  if (k == DefKind::Wav) return doc.Keys.Wav.empty() ? kWavListRefusedText : nullptr;
+  return doc.Keys.Bga.empty() ? kBgaListRefusedText : nullptr;
+}
+
 bool ChooseDefFile(DocData& doc, DefKind k, const std::string& path, const std::string& fileTitle) {
   DefEntry* e = CurrentDefEntry(doc, k);
-  if (!e) return false;
+  if (!e || DefListRefusal(doc, k)) return false;
   const size_t keep = path.size() >= fileTitle.size() ? path.size() - fileTitle.size() : 0;
   doc.Folder = path.substr(0, keep);
   e->File = fileTitle;
@@ -121,7 +126,7 @@ CommentDialog CommentDialogFor(const DefEntry& e) {
 
 bool SetDefComment(DocData& doc, DefKind k, const std::string& comment) {
   DefEntry* e = CurrentDefEntry(doc, k);
-  if (!e) return false;
+  if (!e || DefListRefusal(doc, k)) return false;
   e->Comment = comment;
   return true;
 }

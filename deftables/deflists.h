@@ -47,9 +47,16 @@ struct FileChoiceStart {
 };
 FileChoiceStart DefFileChoiceStart(const DocData& doc, const std::string& current, const std::string& lastChosen);
 
+// Why a list's files and comments cannot be set on doc's script: the script has no definition
+// line of the kind, so the chart file would never hold them (nullptr when it has one). Choosing a
+// file, editing a comment and the batch load are refused there, and the window says this.
+inline constexpr const char* kWavListRefusedText = "WAV は定義できません（この形式には WAV 定義の行がありません）";
+inline constexpr const char* kBgaListRefusedText = "BGA は定義できません（この形式には BGA 定義の行がありません）";
+const char* DefListRefusal(const DocData& doc, DefKind k);
+
 // A chosen file for the current definition: the chart's one folder becomes the path without its
 // last fileTitle.size() characters, and the entry takes the title (the comment stays). False,
-// changing nothing, when the list has no row for the current number.
+// changing nothing, when the list has no row for the current number or is refused.
 bool ChooseDefFile(DocData& doc, DefKind k, const std::string& path, const std::string& fileTitle);
 
 // The comment dialog for an entry: the prompt, its file name (as ShownValueOf shows it) followed
@@ -61,7 +68,8 @@ struct CommentDialog {
   std::string initial;
 };
 CommentDialog CommentDialogFor(const DefEntry& e);
-// Sets the current definition's comment; false, changing nothing, when there is no row.
+// Sets the current definition's comment; false, changing nothing, when there is no row or the
+// list is refused.
 bool SetDefComment(DocData& doc, DefKind k, const std::string& comment);
 
 // Empties the current definition's file and comment; true when something was erased.

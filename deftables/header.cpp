@@ -59,9 +59,15 @@ std::string HeaderFileFilter(int k) {
   return k == 3 ? "画像ファイル(*.bmp;*.jpg)|*.bmp;*.jpg|" : "音声ファイル(*.wav;*.zq)|*.wav;*.zq|";
 }
 
+const char* HeaderFileRefusal(const DocData& doc, int k) {
+  if (k == 3) return doc.Keys.Wall.empty() ? kWallRefusedText : nullptr;
+  return doc.Keys.Pre.empty() ? kPreRefusedText : nullptr;
+}
+
 std::string ApplyHeaderFile(DocData& doc, int k, bool cancelled, const std::string& path,
                             const std::string& fileTitle) {
   std::string& field = k == 3 ? doc.Wall : doc.Pre;
+  if (HeaderFileRefusal(doc, k)) return field.empty() ? "None" : field;
   if (cancelled) {
     field.clear();
     return "None";

@@ -56,7 +56,11 @@ std::string LevelPanelText(const std::string& name, int value);
 
 // The wallpaper (k = 3) and preview-sound (k = 4) choosers' filters, and their outcome: a chosen
 // file re-bases the chart folder and sets the field; a cancel clears the field. Returns the
-// button's new caption ("None" for an empty field).
+// button's new caption ("None" for an empty field). On a script without the field's line the
+// choosers are refused (HeaderFileRefusal gives why) and the field stays as it is.
+inline constexpr const char* kWallRefusedText = "壁紙は指定できません（この形式には壁紙の行がありません）";
+inline constexpr const char* kPreRefusedText = "プレビューは指定できません（この形式にはプレビューの行がありません）";
+const char* HeaderFileRefusal(const DocData& doc, int k);
 std::string HeaderFileFilter(int k);
 std::string ApplyHeaderFile(DocData& doc, int k, bool cancelled, const std::string& path, const std::string& fileTitle);
 

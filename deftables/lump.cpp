@@ -42,6 +42,7 @@ std::string LumpFolder(const std::string& folder) {
 
 bool ApplyLump(DocData& doc, DefKind k, int startSlot, const std::vector<std::string>& files,
                const std::string& folder) {
+  if (DefListRefusal(doc, k)) return false;
   bool changed = false;
   const std::string f = LumpFolder(folder);
   if (doc.Folder != f) {

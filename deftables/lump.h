@@ -28,7 +28,8 @@ std::string LumpFolder(const std::string& folder);
 
 // OK: the chart folder becomes LumpFolder(folder) even when no file is given; files, in list
 // order, fill startSlot and the following slots (each with an empty comment); files past the
-// last slot are dropped. True when the folder or an entry changed.
+// last slot are dropped. True when the folder or an entry changed. Nothing changes where the
+// list is refused (DefListRefusal).
 bool ApplyLump(DocData& doc, DefKind k, int startSlot, const std::vector<std::string>& files,
                const std::string& folder);
 

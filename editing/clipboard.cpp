@@ -63,13 +63,25 @@ bool EditCopy(const DocData& d) {
   return true;
 }
 
+std::string PasteRefusedText(const DocData& d) {
+  if (g_ClipCount < 1) return "貼り付けるオブジェがありません（先にコピーしてください）";
+  if (ClipPasteable(d)) return {};
+  return "貼り付けられません（コピー元の譜面と定義番号の範囲が違います）";
+}
+
 bool EditCut(DocData& d, EditHost& host) {
-  if (!EditCopy(d)) return false;
+  if (!EditCopy(d)) {
+    host.StatusNote(kNothingSelectedText);
+    return false;
+  }
   return EditDelete(d, host);
 }
 
 bool EditDelete(DocData& d, EditHost& host) {
-  if (SelectedEntryCount(d) < 1) return false;
+  if (SelectedEntryCount(d) < 1) {
+    host.StatusNote(kNothingSelectedText);
+    return false;
+  }
   host.ObjBackup();
   d.Sel.assign(1, SelEntry{});
   d.SelCount = 0;
@@ -88,7 +100,10 @@ int32_t PasteBase(const DocData& d, PasteAt where) {
 }
 
 bool EditPaste(DocData& d, EditHost& host, PasteAt where) {
-  if (!ClipPasteable(d)) return false;
+  if (!ClipPasteable(d)) {
+    host.StatusNote(PasteRefusedText(d));
+    return false;
+  }
   host.ObjBackup();
   host.ObjDeSel();
   const int64_t base = PasteBase(d, where);

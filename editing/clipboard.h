@@ -3,6 +3,7 @@
 // numbering modes. Values are never converted.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chartfmt/docdata.h"
@@ -38,6 +39,11 @@ void ClearClipboard();
 // smaller range).
 bool ClipPasteable(const DocData& d);
 
+// What the status bar says when a command finds nothing selected, and why d cannot take the
+// clipboard's block (empty when it can).
+inline constexpr const char* kNothingSelectedText = "オブジェが選択されていません";
+std::string PasteRefusedText(const DocData& d);
+
 // Copies the floating selection into the clipboard, replacing the whole block. The origin is the
 // smallest lane and the earliest position among the entries, but never a lane past LaneCount nor
 // a position past the chart's last tick. False (clipboard untouched) when nothing is selected.
@@ -45,11 +51,12 @@ bool ClipPasteable(const DocData& d);
 bool EditCopy(const DocData& d);
 
 // Copy, then the snapshot, then the selection is emptied and the chart redrawn. False (nothing
-// done) when nothing is selected.
+// done, the status bar says why) when nothing is selected.
 bool EditCut(DocData& d, EditHost& host);
 
 // The snapshot, then the selection is emptied (its objects are not in the grid, so they are
-// gone; Undo brings them back as the selection). False (nothing done) when nothing is selected.
+// gone; Undo brings them back as the selection). False (nothing done, the status bar says why)
+// when nothing is selected.
 bool EditDelete(DocData& d, EditHost& host);
 
 // Where a paste puts the block.
@@ -65,8 +72,8 @@ int32_t PasteBase(const DocData& d, PasteAt where);
 // The snapshot, the current selection landed, then the block becomes the floating selection and
 // the chart is redrawn. Entries the drop could not land stay selected, before the block. Entries
 // off the lanes or past the last measure stay in the selection as they are; the later drop
-// grows for them or leaves them floating. False (nothing done) when the block cannot be pasted into d
-// (ClipPasteable).
+// grows for them or leaves them floating. False (nothing done, the status bar says why) when the
+// block cannot be pasted into d (ClipPasteable).
 bool EditPaste(DocData& d, EditHost& host, PasteAt where);
 
 }  // namespace mk

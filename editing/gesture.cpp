@@ -15,6 +15,8 @@ namespace mk {
 
 namespace {
 
+constexpr const char* kPastLimitText = "最大小節数を超えるため置けません";
+
 int Nearest(double v) { return static_cast<int>(plat::RoundHalfEven(v)); }
 
 bool HasBackChannel(const DocData& d, int lane) {
@@ -424,9 +426,16 @@ void GestureController::TempoEntry(int tick) {
   // The box takes the release of any other button held: an erase drag ends before it opens.
   EndAll();
   const std::optional<std::string> answer = s_.Prompt->AskTempo(TempoPromptText(Doc().BaseBpm), "BPMの入力");
-  const double v = answer ? plat::LeadingNumber(*answer) : 0;
-  if (!(v >= 1 && v <= 255)) return;
-  if (PastLastMeasure()) return;
+  if (!answer || answer->empty()) return;
+  const double v = plat::LeadingNumber(*answer);
+  if (!(v >= 1 && v <= 255)) {
+    s_.Window->StatusNote("テンポは置けません（1 から 255 の値を入力してください）");
+    return;
+  }
+  if (PastLastMeasure()) {
+    s_.Window->StatusNote(kPastLimitText);
+    return;
+  }
   const int16_t value = static_cast<int16_t>(Nearest(v));
   // The snapshot comes only with a change: the value the cell holds already leaves the undo
   // level and the modified mark as they were.
@@ -446,7 +455,7 @@ void GestureController::Place(int shift, int tick) {
   // A number the lane's line cannot write is not placed: the window would show what the file
   // loses. The status bar says why.
   if (c.fault == StoreFault::Measure) {
-    s_.Window->StatusNote("最大小節数を超えるため置けません");
+    s_.Window->StatusNote(kPastLimitText);
     return;
   }
   if (c.fault != StoreFault::None) {

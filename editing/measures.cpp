@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "chartfmt/defcode.h"
+#include "chartfmt/utils.h"
 #include "editing/dropsel.h"
 #include "editing/mescount.h"
 #include "platform/core/desktop.h"
@@ -19,10 +20,19 @@ namespace {
 
 bool CurMesInChart(const DocData& d) { return d.CurMes >= 0 && d.CurMes <= d.MesCount; }
 
+// A measure past the limit would push the last measure out of the chart.
+std::string InsertRefusedText(int maxMeasure) {
+  return "小節を挿入できません（小節数が上限の " + std::to_string(maxMeasure) + " に達しています）";
+}
+
 }  // namespace
 
 bool MesInsert(DocData& d, EditHost& host, int maxMeasure) {
-  if (!CurMesInChart(d) || MesCountAfterDrop(d, maxMeasure) >= maxMeasure) return false;
+  if (!CurMesInChart(d)) return false;
+  if (MesCountAfterDrop(d, maxMeasure) >= maxMeasure) {
+    host.StatusNote(InsertRefusedText(maxMeasure));
+    return false;
+  }
   const int m = d.CurMes;
   host.ObjBackup();
   host.ObjDeSel();
@@ -42,7 +52,10 @@ bool MesDelete(DocData& d, EditHost& host, int maxMeasure) {
   // A chart that keeps a single measure once the selection lands loses nothing: the earlier
   // undo step and the modified mark stay as they were.
   const bool deletes = MesCountAfterDrop(d, maxMeasure) > 0;
-  if (deletes) host.ObjBackup();
+  if (deletes)
+    host.ObjBackup();
+  else
+    host.StatusNote(kDeleteRefusedText);
   host.ObjDeSel();
   if (deletes && d.MesCount > 0) {
     for (LaneMes& lane : d.Obj)
@@ -64,8 +77,12 @@ std::optional<double> LengthFactor(const std::string& answer) {
   double r = std::strtod(text.c_str(), nullptr);
   if (r == 0) r = 0;  // no negative zero
   if (r < 0 || r > std::numeric_limits<float>::max()) return std::nullopt;
-  return static_cast<double>(static_cast<float>(r));
+  // The factor as the chart file carries it: the single-precision value's decimal text read
+  // back, so that the window holds the very value the next save writes and reads.
+  return plat::LeadingNumber(FormatNumberShort(static_cast<double>(static_cast<float>(r))));
 }
+
+bool CanStoreLengths(const DocData& d) { return !d.Keys.Mesc.empty(); }
 
 std::string LengthText(double factor) {
   if (!std::isfinite(factor)) factor = 0;
@@ -78,6 +95,11 @@ std::string LengthText(double factor) {
 
 bool MesLength(DocData& d, EditHost& host) {
   if (!CurMesInChart(d) || !HasCell(d, 0, d.CurMes)) return false;
+  // The window would draw a length that the next save drops.
+  if (!CanStoreLengths(d)) {
+    host.StatusNote(kLengthRefusedText);
+    return false;
+  }
   const int m = d.CurMes;
   const plat::InputResult a = plat::TheDesktop().InputBox(std::to_string(m) + "小節の倍率を入力してください",
                                                           "小節の短縮化", LengthText(d.Obj[0].Mes[m].Length));
@@ -85,7 +107,11 @@ bool MesLength(DocData& d, EditHost& host) {
   const std::optional<double> factor = LengthFactor(a.text);
   // The snapshot comes once the answer changes the chart: a cancel, an empty or refused answer
   // or the factor the measure has already leave the undo level and the modified mark alone.
-  if (!factor || *factor == d.Obj[0].Mes[m].Length) return false;
+  if (!factor) {
+    host.StatusNote(kLengthAnswerRefusedText);
+    return false;
+  }
+  if (*factor == d.Obj[0].Mes[m].Length) return false;
   host.ObjBackup();
   d.Obj[0].Mes.Write(m).Length = *factor;
   RecalcLaneResolution(d, 0, 0, m, m);  // a normal length on an empty cell shares the empty record

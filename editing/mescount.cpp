@@ -2,6 +2,7 @@
 #include "editing/mescount.h"
 
 #include <algorithm>
+#include <string>
 
 namespace mk {
 
@@ -36,7 +37,14 @@ bool MesCutTakesSomething(const DocData& d, int newCount) {
 }
 
 bool MesButtonChange(DocData& d, EditHost& host, int delta, int maxMeasure, const std::function<bool()>& confirm) {
-  if (!MesChangeAllowed(d, delta, maxMeasure)) return false;
+  if (!MesChangeAllowed(d, delta, maxMeasure)) {
+    // The header shows the count as the last measure's number: the note speaks of it alike.
+    const std::string n = std::to_string(delta > 0 ? delta : -delta);
+    host.StatusNote(
+        delta > 0 ? "小節を " + n + " 個増やせません（最大小節数の上限は " + std::to_string(maxMeasure) + " です）"
+                  : "小節を " + n + " 個減らせません（最大小節数は " + std::to_string(d.MesCount) + " です）");
+    return false;
+  }
   if (delta < 0 && MesCutTakesSomething(d, d.MesCount + delta)) {
     if (!confirm()) return false;
     host.ObjBackup();

@@ -26,7 +26,7 @@ inline constexpr const char* kMesCountCutQuestion =
 bool MesCutTakesSomething(const DocData& d, int newCount);
 
 // The "+" and "-" buttons: the count changes by delta within Mes_Change's limits (false,
-// nothing asked, when it refuses). A cut that takes something asks confirm() first; false keeps
+// nothing asked, when it refuses; the status bar says why). A cut that takes something asks confirm() first; false keeps
 // every measure. A confirmed cut takes the undo snapshot before it cuts, so Undo brings the
 // measures back and the chart is marked modified. Growth and cuts of empty measures change the
 // count without a question, as they change nothing a save writes. The selection stays floating.

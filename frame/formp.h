@@ -17,6 +17,7 @@
 #include "chartfmt/chartio.h"
 #include "chartfmt/chartwrite.h"
 #include "chartview/chartframe.h"
+#include "deftables/deflists.h"
 #include "deftables/defmove.h"
 #include "editing/batchedit.h"
 #include "frame/palette_layout.h"
@@ -264,7 +265,8 @@ class FormP : public QMainWindow,
 
   // Definition lists (Grid1 WAV, Grid2 BGA), their context menus GridM and BGAM and the
   // definition toolbar Toolbar2, on the current chart. A command whose list has no row for the
-  // current number does nothing.
+  // current number does nothing; one that would set a file or comment the chart file cannot
+  // hold is refused with a note.
   void Grid_ItemClick(DefList l, int row);  // row 1-based
   void Grid_DblClick(DefList l);            // choose the definition's file
   void Grid_KeyUp(DefList l, int key, int shift);
@@ -274,6 +276,7 @@ class FormP : public QMainWindow,
   void DefErase(DefList l);
   void DefLump(DefList l);  // the batch load dialog WavLump, modal
   void DefProperties(DefList l);
+  bool RefusedDefList(const DocData& d, DefKind k);
   void PlayCurrentWav();
   void Toolbar2_ButtonClick(DefTool t);
   void WAVUp();

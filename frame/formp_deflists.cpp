@@ -76,12 +76,20 @@ void FormP::Grid_ItemClick(DefList l, int row) {
   if (DocData* d = CurDoc()) SelectDefRow(*d, KindOf(l), row);
 }
 
+// On a script without the list's definition line: the status bar says why, and true.
+bool FormP::RefusedDefList(const DocData& d, DefKind k) {
+  const char* why = DefListRefusal(d, k);
+  if (!why) return false;
+  if (Form1* w = WinAt(g_CurWin)) w->StatusNote(why);
+  return true;
+}
+
 void FormP::Grid_DblClick(DefList l) {
   DocData* d = CurDoc();
   if (!d) return;
   const DefKind k = KindOf(l);
   DefEntry* e = CurrentDefEntry(*d, k);
-  if (!e) return;
+  if (!e || RefusedDefList(*d, k)) return;
   plat::FileDialogRequest req;
   req.filter = DefFileFilter(*d, k);
   const FileChoiceStart start = DefFileChoiceStart(*d, e->File, g_CommonDialogFile);
@@ -103,7 +111,7 @@ void FormP::DefComment(DefList l) {
   if (!d) return;
   const DefKind k = KindOf(l);
   DefEntry* e = CurrentDefEntry(*d, k);
-  if (!e) return;
+  if (!e || RefusedDefList(*d, k)) return;
   const CommentDialog ask = CommentDialogFor(*e);
   const plat::InputResult a = plat::TheDesktop().InputBox(ask.prompt, "コメント指定", ask.initial);
   if (a.cancelled) return;  // Cancel keeps the comment; OK with an empty text clears it
@@ -126,6 +134,7 @@ void FormP::DefLump(DefList l) {
   DocData* d = CurDoc();
   if (!d) return;
   const DefKind k = KindOf(l);
+  if (RefusedDefList(*d, k)) return;
   const int row = static_cast<DefListView*>(List(l))->SelectedRow();
   const int number = row > 0 ? DefNumberOfRow(k, row) : d->CurDef;
   bool changed = false;

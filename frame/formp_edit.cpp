@@ -89,7 +89,11 @@ void FormP::EnablePaste() {
 
 void FormP::EditM_Copy_Click() {
   Form1* w = EditTarget();
-  if (w && EditCopy(w->Doc())) EnablePaste();
+  if (!w) return;
+  if (EditCopy(w->Doc()))
+    EnablePaste();
+  else
+    w->StatusNote(kNothingSelectedText);
 }
 
 void FormP::EditM_Cut_Click() {

@@ -236,6 +236,10 @@ void FormP::Command_Click(int k) {
   palette_->setFocus();
   if (g_OpenCount > 0)
     if (Form1* w = WinAt(g_CurWin)) w->Picture1()->setFocus();
+  if (const char* why = HeaderFileRefusal(*d, k)) {
+    if (Form1* w = WinAt(g_CurWin)) w->StatusNote(why);
+    return;
+  }
   const std::string& field = k == 3 ? d->Wall : d->Pre;
   plat::FileDialogRequest req;
   req.filter = HeaderFileFilter(k);
@@ -292,10 +296,12 @@ void FormP::Tab1_MouseUp() {
 void FormP::Tab1_Switch(int tab) {
   DocData* d = CurDoc();
   if (!d) return;
-  if (SwitchDefTab(*d, tab))
+  if (SwitchDefTab(*d, tab)) {
     ApplyDefTabView(*d, *this);
-  else
-    SelectTab(d->DefTab + 1);  // the BGA tab of a script without BGA: back to the tab shown
+    return;
+  }
+  SelectTab(d->DefTab + 1);  // the BGA tab of a script without BGA: back to the tab shown
+  if (tab == 2) RefusedDefList(*d, DefKind::Bga);
 }
 
 void FormP::ApplyFreeText() {

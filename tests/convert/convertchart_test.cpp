@@ -25,6 +25,7 @@ mk::DocData Record(int lanes, int mesCount, int16_t wnum, int16_t bnum, int bgaL
   d.Fmt.WNum = wnum;
   d.Fmt.BNum = bnum;
   d.Keys.Tmpc = "T0";  // tempo values are saved
+  d.Keys.Mesc = "M0";  // and measure lengths
   d.Keys.Wav = "W";    // and both tables
   d.Keys.Bga = "B";
   d.Wav.assign(mk::DefNumMax(wnum) > 0 ? mk::DefNumMax(wnum) + 1 : 0, mk::DefEntry{});
@@ -45,7 +46,7 @@ TEST(ConvertChartCopy, LanesLengthsAndTicks) {
   mk::DocData src = Record(4, 20, 1, 1);
   Put(src, 0, 2, 0, 120);
   src.Obj[0].Mes.Write(3).Length = 0.75;
-  src.Obj[2].Mes.Write(5).Length = 0.5;  // a length on a lane mapped to the tempo lane below
+  src.Obj[2].Mes.Write(5).Length = 0.5;  // a length off the tempo lane: nothing draws or writes it
   Put(src, 1, 1, 0, 7);
   Put(src, 1, 1, 48, 8, true);
   Put(src, 2, 4, 96, 9);
@@ -56,6 +57,9 @@ TEST(ConvertChartCopy, LanesLengthsAndTicks) {
   const std::vector<int16_t> map = {0, 1, 3, -1, 3};
   const mk::ConvertResult r = mk::ConvertChartCopy(src, dst, map, 15);
   EXPECT_EQ(r.leftOut, 0);
+  EXPECT_EQ(r.droppedLane, 1);     // the object of lane 3
+  EXPECT_EQ(r.lengthsLeftOut, 1);  // lane 2's length
+  EXPECT_EQ(r.overlapped, 0);      // lanes 2 and 4 meet on lane 3, at other places
   EXPECT_FALSE(r.compacted);
   EXPECT_EQ(dst.MesCount, 20);  // past the measure limit: the target still holds every measure
   for (const mk::LaneMes& l : dst.Obj) EXPECT_EQ(l.Mes.size(), 21u);
@@ -66,7 +70,7 @@ TEST(ConvertChartCopy, LanesLengthsAndTicks) {
   EXPECT_EQ(dst.Obj[3].Mes[4].Obj[96], 9);
   EXPECT_EQ(dst.Obj[3].Mes[20].Obj[24], 11);
   EXPECT_EQ(dst.Obj[3].Mes[6].Obj[0], 0);  // source lane 3 is dropped
-  EXPECT_EQ(dst.Obj[3].Mes[5].Length, 0);  // lane 4 came after lane 2: its length 0 holds
+  EXPECT_EQ(dst.Obj[3].Mes[5].Length, 0);
   EXPECT_EQ(dst.Obj[1].Mes[7].Obj[192], 0);
   EXPECT_EQ(dst.Obj[2].Mes.StoredCells(), 0u);  // no source lane maps to target lane 2
   for (int m = 0; m <= 20; ++m) EXPECT_EQ(dst.Obj[2].Mes[m].Length, 0);
@@ -76,7 +80,34 @@ TEST(ConvertChartCopy, LanesLengthsAndTicks) {
   EXPECT_EQ(dst.UndoDirty, -1);
   EXPECT_EQ(dst.UndoDirty2, -1);
   EXPECT_EQ(dst.FileName, "");
-  EXPECT_EQ(mk::ConvertLeftOutMessage(r), "");
+  EXPECT_EQ(mk::ConvertLeftOutMessage(r),
+            "次のものは変換しませんでした：\r\n\r\n削除したレーンのオブジェ 1 個\r\n変換先が持てない小節長 1 個");
+}
+
+// Where the target's file has no length line the lengths stay behind and are counted; where two
+// source lanes send objects to one place the later lane's object takes it and the covered one is
+// counted, whatever the layer.
+TEST(ConvertChartCopy, LengthsWithoutALengthLineAndObjectsThatMeetAreCounted) {
+  mk::DocData src = Record(3, 4, 1, 1);
+  src.Obj[0].Mes.Write(1).Length = 0.5;
+  src.Obj[0].Mes.Write(3).Length = 1.5;
+  Put(src, 1, 2, 0, 5);
+  Put(src, 2, 2, 0, 6);  // meets lane 1's object
+  Put(src, 1, 2, 48, 7, true);
+  Put(src, 3, 2, 48, 8, true);  // meets it in the back layer
+  Put(src, 3, 2, 96, 9);        // alone
+  mk::DocData dst = Record(2, 1, 1, 1);
+  dst.Keys.Mesc.clear();
+  const mk::ConvertResult r = mk::ConvertChartCopy(src, dst, {0, 1, 1, 1}, 499);
+  EXPECT_EQ(r.lengthsLeftOut, 2);
+  EXPECT_EQ(r.overlapped, 2);
+  for (int m = 0; m <= 4; ++m) EXPECT_EQ(dst.Obj[0].Mes[m].Length, 0) << m;
+  EXPECT_EQ(dst.Obj[1].Mes[2].Obj[0], 6);
+  EXPECT_EQ(dst.Obj[1].Mes[2].BackObj[48], 8);
+  EXPECT_EQ(dst.Obj[1].Mes[2].Obj[96], 9);
+  EXPECT_EQ(mk::ConvertLeftOutMessage(r),
+            "次のものは変換しませんでした：\r\n\r\n同じ位置に重なって上書きされたオブジェ 2 個\r\n"
+            "変換先が持てない小節長 2 個");
 }
 
 TEST(ConvertChartCopy, NumberingModes) {
@@ -175,7 +206,7 @@ TEST(ConvertChartCopy, DefinitionsAndHeaderValuesTheTargetCannotHoldAreNamed) {
   EXPECT_EQ(r.bgaLeftOut, (std::vector<std::string>{"74", "ZZ「last.jpg」"}));
   EXPECT_EQ(r.headerLeftOut, (std::vector<std::string>{"ジャンル：「Trance」", "EXPERT：11", "壁紙：「w.bmp」"}));
   EXPECT_EQ(mk::ConvertLeftOutMessage(r),
-            "変換先が持てない次のものは変換しませんでした：\r\n"
+            "次のものは変換しませんでした：\r\n"
             "\r\nBGA定義 2 個：74、ZZ「last.jpg」"
             "\r\nジャンル：「Trance」\r\nEXPERT：11\r\n壁紙：「w.bmp」");
 

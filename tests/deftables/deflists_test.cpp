@@ -4,6 +4,8 @@
 
 #include "chartfmt/utils.h"
 #include "deftables/deflists.h"
+#include "deftables/header.h"
+#include "deftables/lump.h"
 #include "deftables_fixture.h"
 
 using namespace mk;
@@ -128,6 +130,37 @@ TEST(DefLists, CommentEraseAndTheEraseKey) {
     bool erase;
   } keys[] = {{46, 1, true}, {46, 0, false}, {46, 3, false}, {46, 5, false}, {45, 1, false}};
   for (const auto& k : keys) EXPECT_EQ(IsEraseKey(k.key, k.shift), k.erase) << k.key << "/" << k.shift;
+}
+
+// A script without a kind's definition line (or a header file's line) writes none of them: the
+// commands that would set one are refused and change nothing, while the other kind still works.
+TEST(DefLists, ListsAndFilesTheScriptCannotWriteAreRefused) {
+  DocData d = MakeDoc();
+  d.CurDef = 5;
+  d.Keys.Wav.clear();
+  d.Keys.Wall.clear();
+  d.Wall = "old.bmp";  // as a conversion from a script with the line might leave it
+  const DocData before = d;
+  EXPECT_STREQ(DefListRefusal(d, DefKind::Wav), kWavListRefusedText);
+  EXPECT_EQ(DefListRefusal(d, DefKind::Bga), nullptr);
+  EXPECT_FALSE(ChooseDefFile(d, DefKind::Wav, "/else/a.wav", "a.wav"));
+  EXPECT_FALSE(SetDefComment(d, DefKind::Wav, "c"));
+  EXPECT_FALSE(ApplyLump(d, DefKind::Wav, 1, {"a.wav", "b.wav"}, "/else"));
+  EXPECT_STREQ(HeaderFileRefusal(d, 3), kWallRefusedText);
+  EXPECT_EQ(HeaderFileRefusal(d, 4), nullptr);
+  EXPECT_EQ(ApplyHeaderFile(d, 3, false, "/else/w.bmp", "w.bmp"), "old.bmp");
+  EXPECT_EQ(ApplyHeaderFile(d, 3, true, "", ""), "old.bmp");  // nor does a cancel clear it
+  EXPECT_EQ(d.Wav, before.Wav);
+  EXPECT_EQ(d.Wall, before.Wall);
+  EXPECT_EQ(d.Folder, before.Folder);
+
+  EXPECT_TRUE(ChooseDefFile(d, DefKind::Bga, "/else/b.bmp", "b.bmp"));
+  EXPECT_TRUE(SetDefComment(d, DefKind::Bga, "c"));
+  EXPECT_EQ(d.Bga[5], (DefEntry{"b.bmp", "c"}));
+  d.Keys.Bga.clear();
+  EXPECT_STREQ(DefListRefusal(d, DefKind::Bga), kBgaListRefusedText);
+  EXPECT_FALSE(EraseDef(d, DefKind::Wav));  // erasing stays open: it only takes away
+  EXPECT_TRUE(EraseDef(d, DefKind::Bga));
 }
 
 }  // namespace

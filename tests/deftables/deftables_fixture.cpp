@@ -24,6 +24,10 @@ DocData MakeDoc(int16_t wavMode, int16_t bgaMode) {
   for (LaneMes& l : d.Obj) l.Mes.resize(4);
   d.Sel.assign(1, SelEntry{});
   d.Keys.Tmpc = "03";  // a tempo channel, so that tempo values are saved
+  d.Keys.Wav = "WAV";  // definition and header file lines, so that their commands are taken
+  d.Keys.Bga = "BMP";
+  d.Keys.Wall = "BACKBMP";
+  d.Keys.Pre = "PREVIEW";
   d.Folder = "/charts/";
   return d;
 }

@@ -1,5 +1,6 @@
 // A small chart record for the definition-table tests: tempo lane 0, WAV lanes 1, 2 and 4, a
-// BGA lane 3 (part 88), measures 0..3, numbering modes as asked.
+// BGA lane 3 (part 88), measures 0..3, numbering modes as asked, and a line for each definition
+// kind and header file.
 #pragma once
 #include <string>
 

@@ -155,6 +155,7 @@ TEST(Header, TabHoverAndSwitch) {
   ASSERT_TRUE(SwitchDefTab(d, 1));
   EXPECT_EQ(d.CurDef, 1);
   d.CurDef = 300;
+  d.Keys.Bga.clear();
   EXPECT_FALSE(SwitchDefTab(d, 2));  // no BGA keyword: refused, nothing changes
   EXPECT_EQ(d.DefTab, 0);
   EXPECT_EQ(d.CurDef, 300);

@@ -63,7 +63,9 @@ class RecordingHost : public mk::EditHost {
   }
   void MesCountChanged() override { log += "count "; }
   void ObjDraw() override { log += "draw "; }
+  void StatusNote(const std::string& text) override { notes.push_back(text); }
   std::string log;
+  std::vector<std::string> notes;  // what the status bar was told
 
  private:
   mk::DocData& d_;

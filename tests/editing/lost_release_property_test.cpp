@@ -45,6 +45,7 @@ class LostSequence {
       seltest::Put(w_.doc, lane, Pick(0, 1), 12 * Pick(0, 15), Pick(1, 30), lane % 2 == 0 && Pick(0, 3) == 0);
     }
     w_.settings.MaxMeasure = 20;
+    w_.doc.Keys.Mesc = "M";  // its file keeps measure lengths: the length command asks
   }
 
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }

@@ -99,6 +99,7 @@ TEST(MesInsertDelete, ASingleMeasureIsKeptWithTheEarlierUndoAndMark) {
   d.Dirty = 0;  // as if saved since
   ASSERT_TRUE(MesDelete(d, host));
   EXPECT_EQ(host.log, "desel draw ");
+  EXPECT_EQ(host.notes, std::vector<std::string>{kDeleteRefusedText});
   EXPECT_EQ(d.MesCount, 0);
   EXPECT_EQ(At(d, 1, 0, 0), 5);
   EXPECT_EQ(d.Dirty, 0);
@@ -112,6 +113,7 @@ TEST(MesInsertDelete, ASingleMeasureIsKeptWithTheEarlierUndoAndMark) {
   RecordingHost gh(g);
   ASSERT_TRUE(MesDelete(g, gh, 499));
   EXPECT_EQ(gh.log, "backup desel count draw ");
+  EXPECT_TRUE(gh.notes.empty());
   EXPECT_EQ(g.MesCount, 1);
   EXPECT_EQ(At(g, 1, 1, 0), 7);
   EXPECT_EQ(g.Dirty, -1);
@@ -156,6 +158,9 @@ TEST(MesInsertDelete, InsertAtTheMeasureLimitIsRefused) {
     const DocData before = d;
     RecordingHost host(d, c.maxMeasure);
     EXPECT_EQ(MesInsert(d, host, c.maxMeasure), c.done);
+    // A refusal says why on the status bar.
+    EXPECT_EQ(host.notes, c.done ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"小節を挿入できません（小節数が上限の 5 に達しています）"});
     if (!c.done) {
       EXPECT_EQ(host.log, "");
       EXPECT_EQ(d.Obj, before.Obj);
@@ -180,6 +185,7 @@ TEST(MesInsertDelete, APointerOutsideTheChartDoesNothing) {
     EXPECT_FALSE(MesDelete(d, host));
     EXPECT_FALSE(MesLength(d, host));
     EXPECT_EQ(host.log, "");
+    EXPECT_TRUE(host.notes.empty());  // the chart menu does not open there
   }
 }
 
@@ -189,7 +195,8 @@ TEST(MesLength, AnswersToStoredFactors) {
     std::optional<double> stored;       // nullopt: nothing stored
   } cases[] = {
       {"0.5", 0.5},
-      {"0.3334", static_cast<float>(0.333)},
+      // The single-precision value nearest to 0.333, as the file's 15 digits carry it.
+      {"0.3334", 0.333000004291534},
       {"  1.25e0", 1.25},
       {"2", 2.0},
       {"0", 0.0},
@@ -198,7 +205,7 @@ TEST(MesLength, AnswersToStoredFactors) {
       {"", std::nullopt},
       {std::nullopt, std::nullopt},
       {"-0.5", std::nullopt},
-      {"1e38", static_cast<float>(1e38)},
+      {"1e38", 9.99999968028569e37},
       {"1e39", std::nullopt},  // beyond single precision
       {"1e400", std::nullopt},
       {"0.75", std::nullopt},  // the factor the measure has: no change
@@ -207,6 +214,7 @@ TEST(MesLength, AnswersToStoredFactors) {
     SCOPED_TRACE(c.answer ? "\"" + *c.answer + "\"" : "cancel");
     testsupport::ScopedDesktop desk;
     DocData d = MakeDoc(3, 9);
+    d.Keys.Mesc = "M";
     d.Obj[0].Mes.Write(7).Length = 0.75;
     d.Obj[1].Mes.Write(7).Length = 0.5;
     d.CurMes = 7;
@@ -220,7 +228,26 @@ TEST(MesLength, AnswersToStoredFactors) {
     EXPECT_EQ(d.Obj[1].Mes[7].Length, 0.5);  // only lane 0 holds the factor
     EXPECT_EQ(d.UndoOn, c.stored ? -1 : 0);
     EXPECT_EQ(d.Dirty, c.stored ? -1 : 0);
+    // A factor that cannot be used is refused with a note; an empty answer or the factor the
+    // measure has asks for nothing more.
+    const bool refused = c.answer && !c.answer->empty() && !c.stored && *c.answer != "0.75";
+    EXPECT_EQ(host.notes, refused ? std::vector<std::string>{kLengthAnswerRefusedText} : std::vector<std::string>{});
   }
+}
+
+// A chart file without a length line cannot keep a length: nothing is asked, no snapshot is
+// taken, the chart keeps its mark, and the status bar says why.
+TEST(MesLength, AScriptWithoutALengthLineRefusesBeforeAsking) {
+  testsupport::ScopedDesktop desk;  // any box asked for fails the test
+  DocData d = MakeDoc(3, 9);
+  d.CurMes = 2;
+  RecordingHost host(d);
+  EXPECT_FALSE(MesLength(d, host));
+  EXPECT_EQ(host.log, "");
+  EXPECT_EQ(host.notes, std::vector<std::string>{kLengthRefusedText});
+  EXPECT_EQ(d.Obj[0].Mes[2].Length, 0);
+  EXPECT_EQ(d.UndoOn, 0);
+  EXPECT_EQ(d.Dirty, 0);
 }
 
 TEST(MesLength, TheDefaultTextHasThreeDecimals) {
@@ -231,6 +258,7 @@ TEST(MesLength, TheDefaultTextHasThreeDecimals) {
   // A normal length on an otherwise empty measure shares the empty record again.
   testsupport::ScopedDesktop desk;
   DocData d = MakeDoc(1, 3);
+  d.Keys.Mesc = "M";
   d.Obj[0].Mes.Write(2).Length = 0.5;
   d.CurMes = 2;
   desk.ExpectInputBox("0", {.prompt = "2小節の倍率を入力してください", .defaultText = "0.500"});

@@ -12,11 +12,15 @@
 #include "chartgen.h"
 #include "cmd_fixture.h"
 #include "convert/convertchart.h"
+#include "deftables/deflists.h"
+#include "deftables/header.h"
+#include "deftables/lump.h"
 #include "edit_fixture.h"
 #include "editing/batchedit.h"
 #include "editing/clipboard.h"
 #include "editing/measures.h"
 #include "gesture_fakes.h"
+#include "scripted_desktop.h"
 
 namespace {
 
@@ -404,10 +408,31 @@ TEST(Conversion, OpenObjectsOffAGroupsFirstLaneAndTempoPastFFAreNotCarriedAsThey
 // Random edit sequences: whatever the steps, the grid saves and reads back exactly, and what
 // floats is only what the grid cannot hold (the save refuses while it does).
 
+// A script of the first lines and the lanes alone: no header, definition, tempo or length line.
+const std::vector<std::string> kMinimalScript = {"#dfn",
+                                                 "Minimal",
+                                                 "#ext MIN",
+                                                 "#lane",
+                                                 "Lane A,A,11,__,202020,FFFFFF,808080,0",
+                                                 "Lane B,B,12,22,202020,FFFFFF,808080,0",
+                                                 "#EOL"};
+
 class EditSequence {
  public:
   EditSequence(const edittest::ShippedPair& pair, uint32_t seed) : script_(pair.script), rng_(seed) {
     w_.doc = edittest::LoadShipped(pair);
+    Prepare();
+  }
+  EditSequence(const std::vector<std::string>& scriptLines, uint32_t seed) : scriptLines_(scriptLines), rng_(seed) {
+    std::string info;
+    EXPECT_TRUE(mk::ReadScriptLines(scriptLines, "gen.dfn", w_.doc, info).ok);
+    w_.doc.Sel.resize(1);
+    w_.doc.MesCount = 3;
+    mk::ResizeMeasures(w_.doc, w_.doc.MesCount);
+    Prepare();
+  }
+
+  void Prepare() {
     w_.doc.ScrlUp = 0;
     w_.doc.Zoom = 1;
     w_.doc.GridDiv = 16;
@@ -422,7 +447,7 @@ class EditSequence {
     const int lanes = d.LaneCount;
     static const int kNumbers[] = {0, 1, 5, 35, 255, 256, 300, 575, 1000, 1295};
     const int mesMax = w_.settings.MaxMeasure;
-    switch (Pick(0, 9)) {
+    switch (Pick(0, 11)) {
       case 0:
       case 1: {  // a click in draw mode
         w_.selectMode = false;
@@ -494,6 +519,57 @@ class EditSequence {
           mk::MesDelete(d, host);
         break;
       }
+      case 9: {  // the definition lists and header file choosers: a file, a comment, a batch load
+        const mk::DefKind k = Pick(0, 1) ? mk::DefKind::Bga : mk::DefKind::Wav;
+        d.CurDef = static_cast<int16_t>(kNumbers[Pick(0, 9)]);
+        const std::string name = "f" + std::to_string(Pick(0, 99)) + (k == mk::DefKind::Wav ? ".wav" : ".bmp");
+        const auto& table = k == mk::DefKind::Wav ? d.Wav : d.Bga;
+        const auto tableBefore = table;
+        const std::string wallBefore = d.Wall;
+        bool taken = false;
+        switch (Pick(0, 3)) {
+          case 0: taken = mk::ChooseDefFile(d, k, "/defs/" + name, name); break;
+          case 1: taken = mk::SetDefComment(d, k, "comment " + name); break;
+          case 2: taken = mk::ApplyLump(d, k, Pick(0, 5), {name, "2" + name}, "/defs"); break;
+          default: mk::ApplyHeaderFile(d, 3, Pick(0, 3) == 0, "/defs/w.bmp", "w.bmp"); break;
+        }
+        if (mk::DefListRefusal(d, k)) {  // refused: nothing set that the file would not hold
+          EXPECT_FALSE(taken);
+          EXPECT_EQ(table, tableBefore);
+        }
+        if (mk::HeaderFileRefusal(d, 3)) {
+          EXPECT_EQ(d.Wall, wallBefore);
+        }
+        break;
+      }
+      case 10: {  // a measure length, answered with a factor, a refused one, nothing or text
+        static const char* kAnswers[] = {"0.5", "0.3334", "1.25", "2", "0", "abc", "-1", "", "1e39", "0.0004"};
+        d.CurMes = static_cast<int16_t>(Pick(0, d.MesCount));
+        testsupport::ScopedDesktop desk;
+        const bool writable = mk::CanStoreLengths(d);
+        if (writable) desk.ExpectInputBox(std::string(kAnswers[Pick(0, 9)]));
+        cmdtest::RecordingHost host(d, mesMax);
+        const double before = d.Obj[0].Mes[d.CurMes].Length;
+        const bool stored = mk::MesLength(d, host);
+        if (!writable) {
+          EXPECT_FALSE(stored);
+          EXPECT_EQ(host.notes, std::vector<std::string>{mk::kLengthRefusedText});
+          EXPECT_EQ(d.Obj[0].Mes[d.CurMes].Length, before);
+        }
+        break;
+      }
+      case 11: {  // the measure count's "+" and "-", the cut answered either way
+        cmdtest::RecordingHost host(d, mesMax);
+        const bool answer = Pick(0, 1) == 1;
+        const int delta = Pick(0, 1) ? Pick(1, 3) : -Pick(1, 3);
+        const int16_t count = d.MesCount;
+        if (!mk::MesButtonChange(d, host, delta, mesMax, [answer] { return answer; }) &&
+            !mk::MesChangeAllowed(d, delta, mesMax)) {
+          EXPECT_EQ(d.MesCount, count);
+          EXPECT_EQ(host.notes.size(), 1u);  // a refused change says why
+        }
+        break;
+      }
       default: w_.ObjDeSel(false); break;
     }
   }
@@ -508,7 +584,7 @@ class EditSequence {
       EXPECT_FALSE(mk::CheckNothingFloating(d, why));
       EXPECT_EQ(mk::UnstorableSelected(d, w_.settings.MaxMeasure), d.SelCount) << "step " << step << Entries(d);
     }
-    const std::string diff = chartgen::ChartDifference(d, ReadBack(d, {}, script_));
+    const std::string diff = chartgen::ChartDifference(d, ReadBack(d, scriptLines_, script_));
     ASSERT_EQ(diff, "") << script_ << " step " << step;
   }
 
@@ -516,6 +592,7 @@ class EditSequence {
 
  private:
   std::string script_;
+  std::vector<std::string> scriptLines_;
   std::mt19937 rng_;
   World w_{"simple.dfn"};
   int refusals_ = 0;
@@ -534,6 +611,16 @@ TEST(EditSequences, EverySavedChartReadsBackAsTheWindowHoldsIt) {
       }
       refusals += s.refusals();
     }
+  }
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("minimal script, seed " + std::to_string(seed));
+    EditSequence s(kMinimalScript, seed);
+    for (int step = 0; step < 250; ++step) {
+      s.Step();
+      s.CheckSave(step);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    refusals += s.refusals();
   }
   EXPECT_GT(refusals, 0);  // the sequences do reach entries the grid cannot hold
 }

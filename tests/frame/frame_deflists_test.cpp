@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,9 +18,11 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "chartfmt/globals.h"
 #include "chartview/mixedbutton.h"
+#include "deftables/header.h"
 #include "frame/deflistview.h"
 #include "frame/wavlump.h"
 #include "frame_fixture.h"
@@ -384,6 +387,42 @@ TEST_F(FrameTest, BatchLoadDialogShowsWhereTheKeyboardIsInTheOrderItReads) {
       EXPECT_NE(unfocused.pixelColor(0, unfocused.height() / 2), highlight);
     }
   }
+}
+
+// A script with only its first lines and lanes writes no definition or header file line: every
+// command that would set one is refused with a note, asking nothing and marking nothing.
+TEST_F(FrameTest, ListsAndFilesTheScriptCannotWriteAreRefusedWithANote) {
+  dir_.Write("zmin.dfn", "#dfn\r\nMinimal\r\n#ext MIN\r\n#lane\r\nLane A,A,11,__,202020,FFFFFF,808080,0\r\n#EOL\r\n");
+  dir_.Write("m.min", "");
+  ASSERT_TRUE(Start({Install() + "m.min"}));
+  DocData& d = g_Docs[g_CurWin];
+  ASSERT_TRUE(d.Keys.Wav.empty());
+  d.CurDef = 1;
+  const auto note = [this] { return Frame().Panel("Note")->toolTip().toStdString(); };
+  const struct {
+    const char* what;
+    std::function<void()> command;
+    std::string why;
+  } cases[] = {
+      {"file choice", [this] { Frame().Grid_DblClick(DefList::Grid1); }, kWavListRefusedText},
+      {"comment", [this] { Frame().Menu("GridM_Cmt")->trigger(); }, kWavListRefusedText},
+      {"batch load", [this] { Frame().Menu("GridM_WavA")->trigger(); }, kWavListRefusedText},
+      {"BGA tab", [this] { Frame().Tab1_Switch(2); }, kBgaListRefusedText},
+      {"wallpaper", [this] { Frame().Command_Click(3); }, kWallRefusedText},
+      {"preview", [this] { Frame().Command_Click(4); }, kPreRefusedText},
+  };
+  for (const auto& c : cases) {
+    Frame().SetPanelText("Note", "");
+    c.command();
+    Pump();
+    EXPECT_EQ(note(), c.why) << c.what;
+    EXPECT_EQ(d.Dirty, 0) << c.what;
+  }
+  EXPECT_EQ(d.DefTab, 0);
+  EXPECT_EQ(d.Wav[1], DefEntry{});
+  EXPECT_FALSE(Frame().FileButton(3)->isEnabled());
+  for (CallKind k : {CallKind::MessageBox, CallKind::InputBox, CallKind::OpenFile})  // nothing was asked
+    EXPECT_EQ(desk_.CountOf(k), 0u) << CallKindName(k);
 }
 
 }  // namespace

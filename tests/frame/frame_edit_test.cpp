@@ -23,6 +23,7 @@
 #include "chartview/mixedbutton.h"
 #include "chartview/picturebox.h"
 #include "editing/clipboard.h"
+#include "editing/measures.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
 
@@ -196,18 +197,38 @@ TEST_F(FrameEditTest, MeasureCommandsReachTheWindowAndUndoRestoresTheCount) {
   EXPECT_EQ(d.MesCount, count - 1);
   EXPECT_EQ(d.Obj[3].Mes[1].Obj[0], 0);
 
-  // At the measure limit nothing changes and no snapshot is taken.
+  // At the measure limit nothing changes, no snapshot is taken and the status bar says why.
   Frame().Menu_Edit_Undo_Click();
   d.UndoOn = 0;
   g_MaxMeasure = count;
   Frame().EditM_MesInsert_Click();
   EXPECT_EQ(d.MesCount, count);
   EXPECT_EQ(d.UndoOn, 0);
+  EXPECT_EQ(Frame().Panel("Note")->toolTip().toStdString(),
+            "小節を挿入できません（小節数が上限の " + std::to_string(count) + " に達しています）");
+}
 
+// The Simple Four file has no length line: a length would be drawn, then dropped by the save. The
+// command asks nothing, leaves the chart unmarked and says why; on a script with the line it asks.
+TEST_F(FrameEditTest, AMeasureLengthIsAskedOnlyWhereTheFileKeepsIt) {
+  ASSERT_TRUE(Start());
+  Form1* w = OpenCopy("simple_sample.s4k", "s.s4k");
+  DocData& d = w->Doc();
+  d.CurMes = 1;
+  Frame().EditM_MesChange_Click();  // any box would fail the test
+  EXPECT_EQ(d.Obj[0].Mes[1].Length, 0);
+  EXPECT_EQ(d.Dirty, 0);
+  EXPECT_EQ(d.UndoOn, 0);
+  EXPECT_EQ(Frame().Panel("Note")->toolTip().toStdString(), kLengthRefusedText);
+
+  Form1* dual = OpenCopy("dual_sample.scd", "d.scd");
+  DocData& e = dual->Doc();
+  e.CurMes = 1;
   desk_.ExpectInputBox("0.5",
                        {.prompt = "1小節の倍率を入力してください", .title = "小節の短縮化", .defaultText = "0.000"});
   Frame().EditM_MesChange_Click();
-  EXPECT_EQ(d.Obj[0].Mes[1].Length, 0.5);
+  EXPECT_EQ(e.Obj[0].Mes[1].Length, 0.5);
+  EXPECT_EQ(e.Dirty, -1);
 }
 
 TEST_F(FrameEditTest, F8SwitchesTheModeAndKeepsTheSelectionWhereTheToolbarLandsIt) {

@@ -240,10 +240,12 @@ TEST_F(WizardTest, ConvertASampleSaveItAndReadItBack) {
   ASSERT_TRUE(mk::WriteChartFile(Install() + "before.nxl", src->Doc(), 0, error)) << error;
   Pages({Choose("tpl"), Button(2)});
   desk_.ExpectMessageBox(plat::MsgAnswer::Ok, MsgMatch{.textContains = "変換元のWAV定義を詰めます。", .title = "警告"});
-  // The pedal's back-layer objects have no back channel on the picture lane they map to; the
-  // target has two levels.
-  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, MsgMatch{.text = "変換先が持てない次のものは変換しませんでした：\r\n\r\n"
-                                                               "変換先のレーンに置けないオブジェ 1 個\r\nEXPERT：11"});
+  // The pedal's back-layer objects have no back channel on the picture lane they map to, the
+  // lanes past the target's are dropped, and the target has two levels.
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         MsgMatch{.text =
+                                      "次のものは変換しませんでした：\r\n\r\n変換先のレーンに置けないオブジェ 1 個\r\n"
+                                      "削除したレーンのオブジェ 8 個\r\nEXPERT：11"});
   frame_->Menu("Menu_File_Wiz")->trigger();
   desk_.Verify();
   Pump();
