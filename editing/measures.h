@@ -28,13 +28,13 @@ bool MesInsert(DocData& d, EditHost& host, int maxMeasure);
 // Deletes measure CurMes after landing the selection; later measures move one back (entries the
 // drop leaves floating stay in the selection where they are). A chart that has a single measure
 // once the selection lands (maxMeasure: the limit the host's drop lands it with) keeps it
-// unchanged, takes no snapshot and the status bar says why. False (nothing done) when CurMes is not a measure of the
-// chart.
+// unchanged, takes no snapshot and the status bar says why. False (nothing done) when CurMes is
+// not a measure of the chart.
 bool MesDelete(DocData& d, EditHost& host, int maxMeasure = INT16_MAX);
 
 // The length factor an answer stands for: its leading number (a text without one reads 0) to the
-// nearest thousandth, in single precision, as the chart file writes and reads that value. Nothing (the answer is not stored) for a negative
-// factor or one beyond single precision.
+// nearest thousandth, in single precision, as the chart file writes and reads that value.
+// Nothing (the answer is not stored) for a negative factor or one beyond single precision.
 std::optional<double> LengthFactor(const std::string& answer);
 
 // The factor as the prompt offers it: three decimals, a leading zero, no grouping ("0.750").

@@ -26,10 +26,11 @@ inline constexpr const char* kMesCountCutQuestion =
 bool MesCutTakesSomething(const DocData& d, int newCount);
 
 // The "+" and "-" buttons: the count changes by delta within Mes_Change's limits (false,
-// nothing asked, when it refuses; the status bar says why). A cut that takes something asks confirm() first; false keeps
-// every measure. A confirmed cut takes the undo snapshot before it cuts, so Undo brings the
-// measures back and the chart is marked modified. Growth and cuts of empty measures change the
-// count without a question, as they change nothing a save writes. The selection stays floating.
+// nothing asked, when it refuses; the status bar says why). A cut that takes something asks
+// confirm() first; false keeps every measure. A confirmed cut takes the undo snapshot before it
+// cuts, so Undo brings the measures back and the chart is marked modified. Growth and cuts of
+// empty measures change the count without a question, as they change nothing a save writes. The
+// selection stays floating.
 bool MesButtonChange(DocData& d, EditHost& host, int delta, int maxMeasure, const std::function<bool()>& confirm);
 
 }  // namespace mk
