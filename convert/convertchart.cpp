@@ -120,6 +120,7 @@ ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vect
   const int limit = std::max<int>(maxMeasure, s.MesCount);
   if (s.SelCount > 0) r.leftOut += ObjDeSel(s, limit).kept;  // what the source grid could not hold
   if (ConvertShrinksWav(s, dst)) {
+    r.noFile = WAVCompactErases(s);
     WAVCompact(s, limit);
     r.compacted = true;
   }
@@ -192,8 +193,8 @@ ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vect
 
 std::string ConvertLeftOutMessage(const ConvertResult& r) {
   const std::string objects = "変換先のレーンに置けないオブジェ " + std::to_string(r.leftOut) + " 個";
-  const bool onlyObjects = r.droppedLane == 0 && r.overlapped == 0 && r.lengthsLeftOut == 0 && r.wavLeftOut.empty() &&
-                           r.bgaLeftOut.empty() && r.headerLeftOut.empty();
+  const bool onlyObjects = r.droppedLane == 0 && r.overlapped == 0 && r.lengthsLeftOut == 0 && r.noFile == 0 &&
+                           r.wavLeftOut.empty() && r.bgaLeftOut.empty() && r.headerLeftOut.empty();
   if (onlyObjects) return r.leftOut > 0 ? objects + "は変換しませんでした" : std::string();
   std::string m = "次のものは変換しませんでした：\r\n";
   auto count = [&m](int32_t n, const char* what) {
@@ -203,6 +204,7 @@ std::string ConvertLeftOutMessage(const ConvertResult& r) {
   count(r.droppedLane, "削除したレーンのオブジェ");
   count(r.overlapped, "同じ位置に重なって上書きされたオブジェ");
   count(r.lengthsLeftOut, "変換先が持てない小節長");
+  count(r.noFile, "WAV定義の整理で消えたオブジェ（ファイル名のない番号）");
   auto definitions = [&m](const char* table, const std::vector<std::string>& names) {
     if (names.empty()) return;
     m += "\r\n" + std::string(table) + " " + std::to_string(names.size()) + " 個：";

@@ -42,6 +42,7 @@ struct ConvertResult {
   int32_t droppedLane = 0;     // objects on source lanes the lane map drops
   int32_t overlapped = 0;      // objects covered by another source lane's sent to the same place
   int32_t lengthsLeftOut = 0;  // measure lengths the target's file cannot hold where they would go
+  int32_t noFile = 0;          // objects the compaction erased: their WAV number named no file
   // Definitions the target's file cannot hold (a number past its table, or a table its script
   // does not write), each as its code in the source's numbering with its file name:
   // "ZZ「last.jpg」". Numbers of WAV definitions are those after the compaction.
@@ -61,7 +62,8 @@ struct ConvertResult {
 // object on a lane without a back channel, a tempo above 255, anything the target's chart lines
 // cannot carry) is left out and counted; an open object off a group's first lane lands as an
 // ordinary one, as a dropped selection does. Floating entries the source grid cannot hold are
-// counted as left out, and so are the objects of lanes the map drops. Where two source lanes
+// counted as left out, and so are the objects of lanes the map drops and those the compaction
+// erases (numbers without a file). Where two source lanes
 // send objects to one place, the later lane's object takes it and the covered one is counted.
 // Measure lengths live on the tempo lane: they are carried from source lane 0 to target lane 0
 // when the target's file has a length line, and counted otherwise. Definitions and header

@@ -19,6 +19,34 @@ constexpr int kMaxDef = 1295;
 // The entries 1..N of the WAV table that exist (a short table has fewer).
 int WavLast(const DocData& doc) { return std::min<int>(DefNumMax(doc.Fmt.WNum), static_cast<int>(doc.Wav.size()) - 1); }
 
+// Calls f(value, back) for every object of the WAV lanes, in the grid and floating in the WAV
+// table.
+template <typename F>
+void EachWavObject(const DocData& doc, F&& f) {
+  for (int l = 1; l <= doc.LaneCount && l < static_cast<int>(doc.Obj.size()); ++l) {
+    if (!DefLaneOf(doc, l, false)) continue;
+    for (const MesData& cell : doc.Obj[l].Mes) {
+      if (&cell == &MesList::Empty()) continue;
+      for (const CellLayer::Entry& e : cell.Obj.Entries())
+        if (e.Tick < kTicksPerMeasure) f(e.Value, false);
+      for (const CellLayer::Entry& e : cell.BackObj.Entries())
+        if (e.Tick < kTicksPerMeasure) f(e.Value, true);
+    }
+  }
+  for (int i = 1, n = SelectedEntryCount(doc); i <= n; ++i) {
+    const SelEntry& e = doc.Sel[i];
+    if (SelEntryTable(doc, e) == kSelTableWav) f(e.Value, e.Back != 0);
+  }
+}
+
+// The WAV number an object's value stands for (an open object's by its own number); 0 for a
+// value outside the object ranges.
+int WavNumberOf(int16_t v, bool back) {
+  if (v >= 1 && v <= kMaxDef) return v;
+  if (!back && v > kOpenObjectBase && v <= kOpenObjectBase + kMaxDef) return v - kOpenObjectBase;
+  return 0;
+}
+
 }  // namespace
 
 bool WAVCompact(DocData& doc, int maxMeasure) {
@@ -59,27 +87,8 @@ bool WAVDelUnused(DocData& doc, int maxMeasure) {
   ObjDeSel(doc, maxMeasure);
   const int n = WavLast(doc);
   std::array<bool, kMaxDef + 1> used{};
-  const auto mark = [&used](int16_t v, bool back) {
-    if (v >= 1 && v <= kMaxDef)
-      used[v] = true;
-    else if (!back && v > kOpenObjectBase && v <= kOpenObjectBase + kMaxDef)
-      used[v - kOpenObjectBase] = true;
-  };
-  for (int l = 1; l <= doc.LaneCount && l < static_cast<int>(doc.Obj.size()); ++l) {
-    if (!DefLaneOf(doc, l, false)) continue;
-    for (const MesData& cell : doc.Obj[l].Mes) {
-      if (&cell == &MesList::Empty()) continue;
-      for (const CellLayer::Entry& e : cell.Obj.Entries())
-        if (e.Tick < kTicksPerMeasure) mark(e.Value, false);
-      for (const CellLayer::Entry& e : cell.BackObj.Entries())
-        if (e.Tick < kTicksPerMeasure) mark(e.Value, true);
-    }
-  }
   // What the drop left floating uses its number as much as an object in the grid does.
-  for (int i = 1, n = SelectedEntryCount(doc); i <= n; ++i) {
-    const SelEntry& e = doc.Sel[i];
-    if (SelEntryTable(doc, e) == kSelTableWav) mark(e.Value, e.Back != 0);
-  }
+  EachWavObject(doc, [&used](int16_t v, bool back) { used[WavNumberOf(v, back)] = true; });
   bool changed = false;
   for (int i = 1; i <= n; ++i) {
     if (used[i] || (doc.Wav[i].File.empty() && doc.Wav[i].Comment.empty())) continue;
@@ -91,6 +100,21 @@ bool WAVDelUnused(DocData& doc, int maxMeasure) {
     doc.UndoDirty = doc.UndoDirty2 = -1;
   }
   return changed;
+}
+
+int32_t WAVCompactErases(const DocData& doc) {
+  const int n = WavLast(doc);
+  int32_t erased = 0;
+  EachWavObject(doc, [&](int16_t v, bool back) {
+    const int number = WavNumberOf(v, back);
+    erased += number > 0 && (number > n || doc.Wav[number].File.empty());
+  });
+  return erased;
+}
+
+std::string WavCompactQuestion(int32_t erased) {
+  return "ファイル名のない WAV 番号のオブジェ " + std::to_string(erased) +
+         " 個は、WAV配列の整理で消えます（元に戻せません）。\r\n整理してよろしいですか？";
 }
 
 }  // namespace mk

@@ -1,6 +1,9 @@
 // Tidying a chart's WAV definition table: compaction (defined entries to the front, objects
 // renumbered) and release (entries no object uses emptied).
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "chartfmt/docdata.h"
 
 namespace mk {
@@ -15,6 +18,12 @@ namespace mk {
 // as they are. Shows nothing, draws nothing and leaves the modified mark to the caller. True when
 // the table or an object changed.
 bool WAVCompact(DocData& doc, int maxMeasure);
+
+// The objects WAVCompact would erase as doc stands: those of the WAV lanes, in the grid or
+// floating in the WAV table, whose number names no file (front, back and open objects).
+int32_t WAVCompactErases(const DocData& doc);
+// The question before a compaction that erases objects (title "確認", OK compacts).
+std::string WavCompactQuestion(int32_t erased);
 
 // Empties the file and comment of every WAV entry 1..N that no object of a WAV lane uses (front,
 // back or open object), after dropping the floating selection into the grid; an entry the drop

@@ -24,6 +24,7 @@
 #include "editing/selcmds.h"
 #include "frame/formp.h"
 #include "frame/settings.h"
+#include "platform/core/desktop.h"
 
 namespace mk {
 
@@ -163,7 +164,7 @@ void FormP::Menu_Edit_SelectAll_Click() { EditM_SelectAll_Click(); }
 
 // Both WAV commands land the floating selection through the window first (the drop may grow the
 // chart, and the window's scroll range follows), then republish the chart, whose definition
-// lists change.
+// lists change. The compaction erases the objects whose number names no file: it asks first.
 void FormP::Menu_Edit_WAVCmp_Click() { WavTableCommand(&WAVCompact); }
 void FormP::Menu_Edit_WAVDel_Click() { WavTableCommand(&WAVDelUnused); }
 
@@ -171,6 +172,14 @@ void FormP::WavTableCommand(bool (*command)(DocData&, int)) {
   Form1* w = EditTarget();
   if (!w) return;
   w->ObjDeSel();
+  if (command == &WAVCompact) {
+    const int32_t erased = WAVCompactErases(w->Doc());
+    if (erased > 0 && plat::TheDesktop().MessageBox(WavCompactQuestion(erased), "確認", plat::MsgButtons::OkCancel,
+                                                    plat::MsgIcon::Exclamation) != plat::MsgAnswer::Ok) {
+      w->ObjDraw();
+      return;
+    }
+  }
   command(w->Doc(), g_MaxMeasure);
   w->SetThisWin();
   w->ObjDraw();

@@ -146,6 +146,7 @@ TEST(ConvertChartCopy, CompactsACopyAndLeavesOutWhatTheTargetCannotHold) {
   Put(src, 1, 0, 96, 10300);  // open object of number 300
   Put(src, 1, 1, 0, 699);     // compacted to 302: above 255
   Put(src, 2, 0, 48, 1, true);
+  Put(src, 2, 0, 144, 5);                // number 5 names no file: the compaction erases it
   Put(src, 3, 0, 0, 200);                // a BGA lane: kept
   Put(src, 3, 0, 24, 1000);              // above the target's BGA table: left out
   src.Sel.push_back({2, 1, 0, 300, 0});  // floating: carried as well
@@ -155,6 +156,11 @@ TEST(ConvertChartCopy, CompactsACopyAndLeavesOutWhatTheTargetCannotHold) {
   const mk::ConvertResult r = mk::ConvertChartCopy(src, dst, {0, 1, 2, 3}, 499);
   EXPECT_TRUE(r.compacted);
   EXPECT_EQ(r.leftOut, 2);  // 699 compacted to 302, and the BGA number 1000
+  EXPECT_EQ(r.noFile, 1);
+  EXPECT_NE(mk::ConvertLeftOutMessage(r).find("WAV定義の整理で消えたオブジェ（ファイル名のない番号） 1 個"),
+            std::string::npos)
+      << mk::ConvertLeftOutMessage(r);
+  EXPECT_EQ(dst.Obj[2].Mes[0].Obj[144], 0);
   EXPECT_EQ(dst.Wav[2].File, "b.wav");
   EXPECT_EQ(dst.Obj[1].Mes[0].Obj[0], 2);
   EXPECT_EQ(dst.Obj[1].Mes[0].Obj[96], 2);  // the target has no group: it lands ordinary

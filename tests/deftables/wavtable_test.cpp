@@ -35,7 +35,15 @@ DocData GappedTable() {
 
 TEST(WavCompact, GapsCloseAndObjectsFollowTheirFiles) {
   DocData d = GappedTable();
+  d.Sel.push_back({0, 2, 0, 2, 0, kSelTableWav});   // floating off the lanes, in the WAV table
+  d.Sel.push_back({0, 2, 0, 2, 0, kSelTableNone});  // a tempo value
+  d.SelCount = 2;
+  // Number 2's front, back and open objects and the floating one: what the question counts.
+  EXPECT_EQ(WAVCompactErases(d), 4);
+  d.Sel.resize(1);
+  d.SelCount = 0;
   ASSERT_TRUE(WAVCompact(d, kMax));
+  EXPECT_EQ(WAVCompactErases(d), 0);
   EXPECT_EQ(d.Wav[1], (DefEntry{"one.wav", "c1"}));
   EXPECT_EQ(d.Wav[2], (DefEntry{"three.wav", "c3"}));
   for (size_t i = 3; i < d.Wav.size(); ++i) EXPECT_EQ(d.Wav[i], DefEntry{}) << i;
@@ -62,7 +70,10 @@ TEST(WavCompact, EmptyTableErasesEveryWavObjectAndOutOfRangeValuesStay) {
   Put(d, 4, 0, 0, 12000);  // outside every object range: not used as a table index
   Put(d, 4, 0, 96, -3);
   Put(d, 3, 0, 0, 5);
+  Put(d, 2, 1, 0, 300);  // above the table
+  EXPECT_EQ(WAVCompactErases(d), 2);
   ASSERT_TRUE(WAVCompact(d, kMax));
+  EXPECT_EQ(At(d, 2, 1, 0), 0);
   EXPECT_EQ(d.Wav[5], DefEntry{});
   EXPECT_EQ(At(d, 1, 0, 0), 0);
   EXPECT_FALSE(d.Obj[1].Mes.Stored(0));  // the emptied cell shares the empty record again

@@ -88,7 +88,7 @@ TEST(ConvertedChart, SavesAsTheWindowHoldsItAndNamesWhatItLacks) {
 
         // Every object, length, definition and header value of the source is in the result or
         // counted in the message.
-        EXPECT_EQ(Objects(src), Objects(dst) + r.leftOut + r.droppedLane + r.overlapped);
+        EXPECT_EQ(Objects(src), Objects(dst) + r.leftOut + r.droppedLane + r.overlapped + r.noFile);
         EXPECT_EQ(Lengths(src), Lengths(dst) + r.lengthsLeftOut);
         for (int m = 0; m <= dst.MesCount; ++m) {
           const double l = dst.Obj[0].Mes[m].Length;
@@ -106,8 +106,8 @@ TEST(ConvertedChart, SavesAsTheWindowHoldsItAndNamesWhatItLacks) {
         EXPECT_EQ(headerLost, r.headerLeftOut.size());
 
         const std::string message = mk::ConvertLeftOutMessage(r);
-        const bool lacks = r.leftOut + r.droppedLane + r.overlapped + r.lengthsLeftOut > 0 || !r.wavLeftOut.empty() ||
-                           !r.bgaLeftOut.empty() || !r.headerLeftOut.empty();
+        const bool lacks = r.leftOut + r.droppedLane + r.overlapped + r.lengthsLeftOut + r.noFile > 0 ||
+                           !r.wavLeftOut.empty() || !r.bgaLeftOut.empty() || !r.headerLeftOut.empty();
         EXPECT_EQ(message.empty(), !lacks);
         if (r.lengthsLeftOut > 0) {
           EXPECT_NE(message.find("小節長 " + std::to_string(r.lengthsLeftOut) + " 個"), std::string::npos) << message;

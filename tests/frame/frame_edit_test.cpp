@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 
+#include "chartfmt/defcode.h"
 #include "chartfmt/globals.h"
 #include "chartview/formglobals.h"
 #include "chartview/mixedbutton.h"
@@ -486,6 +487,30 @@ TEST_F(FrameEditTest, WavCompactionLandsTheSelectionRenumbersAndRefillsTheList) 
   const std::string text = testsupport::ReadAll(Install() + "compact.scd");
   for (const char* line : {"#SND03 stack.wav", "#SND04 end.wav", "#001L-4:03"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// An object whose number names no file is erased by the compaction, beyond Undo: it asks first,
+// and Cancel changes nothing.
+TEST_F(FrameEditTest, WavCompactionAsksBeforeItErasesObjectsWithoutAFile) {
+  ASSERT_TRUE(Start());
+  Form1* w = OpenCopy("dual_sample.scd", "nofile.scd");
+  DocData& d = w->Doc();
+  ASSERT_EQ(d.Wav[200].File, "");
+  d.Obj[4].Mes.Write(2).Obj[96] = 200;
+  RecalcLaneResolution(d, 4, 4, 2, 2);
+  const auto table = d.Wav;
+  desk_.ExpectMessageBox(plat::MsgAnswer::Cancel, {.textContains = "オブジェ 1 個"});
+  Frame().Menu("Menu_Edit_WAVCmp")->trigger();
+  desk_.Verify();
+  EXPECT_EQ(d.Wav, table);
+  EXPECT_EQ(d.Obj[4].Mes[2].Obj[96], 200);
+  EXPECT_EQ(d.Dirty, 0);
+
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "整理してよろしいですか"});
+  Frame().Menu("Menu_Edit_WAVCmp")->trigger();
+  desk_.Verify();
+  EXPECT_EQ(d.Obj[4].Mes[2].Obj[96], 0);
+  EXPECT_EQ(d.Dirty, -1);
 }
 
 TEST_F(FrameEditTest, ReleasingUnusedWavsEmptiesTheirRowsAndEndsTheUndo) {
