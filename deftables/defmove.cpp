@@ -26,6 +26,19 @@ int DefMoveNeighbour(const DocData& doc, DefMove move) {
   return s < last ? s + 1 : -1;
 }
 
+std::string DefMoveRefusedText(const DocData& doc, DefMove move) {
+  const bool bga = IsBga(move);
+  const std::vector<DefEntry>& table = bga ? doc.Bga : doc.Wav;
+  const int16_t mode = bga ? doc.Fmt.BNum : doc.Fmt.WNum;
+  const int last = std::min<int>(DefNumMax(mode), static_cast<int>(table.size()) - 1);
+  const int s = doc.CurDef;
+  if (s < (bga ? 0 : 1) || s > last) return "移動する定義が選ばれていません";
+  const std::string name = std::string(bga ? "BGA " : "WAV ") + DefNumToText(static_cast<int16_t>(s), mode);
+  if (s == 0) return name + " は移動できません";
+  const bool up = move == DefMove::WAVUp || move == DefMove::BGAUp;
+  return name + (up ? " はこれ以上上へ移動できません" : " はこれ以上下へ移動できません");
+}
+
 bool MoveDefinition(DocData& doc, DefMove move) {
   const int n = DefMoveNeighbour(doc, move);
   if (n < 0) return false;

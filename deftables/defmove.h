@@ -1,6 +1,8 @@
 // Moving the current WAV or BGA definition one place up or down: the definition trades its
 // number with the neighbour and every object of either number is renumbered.
 #pragma once
+#include <string>
+
 #include "chartfmt/docdata.h"
 
 namespace mk {
@@ -12,6 +14,10 @@ enum class DefMove { WAVUp, WAVDown, BGAUp, BGADown };
 // 0 never moves and never receives another definition). A current number without a row in the
 // list concerned is refused too.
 int DefMoveNeighbour(const DocData& doc, DefMove move);
+
+// Why a move is refused, for the status bar: "WAV 01 はこれ以上上へ移動できません", "BGA 00 は移動
+// できません", or, without a row for the current number, that no definition is chosen.
+std::string DefMoveRefusedText(const DocData& doc, DefMove move);
 
 // Swaps the current definition S with its neighbour N: the table entries, and every value
 // naming either number in the lanes of the table's kind (WAV: every lane but the tempo lane and

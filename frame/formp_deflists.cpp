@@ -224,7 +224,10 @@ void FormP::MoveDef(DefMove m) {
   DocData* d = CurDoc();
   if (!d) return;
   const int s = d->CurDef;
-  if (!MoveDefinition(*d, m)) return;
+  if (!MoveDefinition(*d, m)) {
+    if (Form1* w = WinAt(g_CurWin)) w->StatusNote(DefMoveRefusedText(*d, m));
+    return;
+  }
   const bool bga = m == DefMove::BGAUp || m == DefMove::BGADown;
   const DefKind k = bga ? DefKind::Bga : DefKind::Wav;
   const DefList l = bga ? DefList::Grid2 : DefList::Grid1;

@@ -66,6 +66,27 @@ TEST(DefMove, GuardTable) {
   }
 }
 
+TEST(DefMove, ARefusedMoveSaysWhy) {
+  DocData d = MakeDoc(1, 1);
+  const struct {
+    DefMove move;
+    int cur;
+    const char* why;
+  } cases[] = {
+      {DefMove::WAVUp, 1, "WAV 01 はこれ以上上へ移動できません"},
+      {DefMove::WAVDown, 255, "WAV FF はこれ以上下へ移動できません"},
+      {DefMove::BGAUp, 1, "BGA 01 はこれ以上上へ移動できません"},  // number 0 receives nothing
+      {DefMove::BGADown, 0, "BGA 00 は移動できません"},
+      {DefMove::WAVUp, 0, "移動する定義が選ばれていません"},
+      {DefMove::BGADown, 300, "移動する定義が選ばれていません"},
+  };
+  for (const auto& c : cases) {
+    d.CurDef = static_cast<int16_t>(c.cur);
+    ASSERT_EQ(DefMoveNeighbour(d, c.move), -1) << c.why;
+    EXPECT_EQ(DefMoveRefusedText(d, c.move), c.why);
+  }
+}
+
 TEST(DefMove, SwapRulesAcrossLayersLanesAndTicks) {
   DocData d = MakeDoc();
   d.Wav[1] = {"kick.wav", "k"};

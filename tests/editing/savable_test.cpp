@@ -13,8 +13,10 @@
 #include "cmd_fixture.h"
 #include "convert/convertchart.h"
 #include "deftables/deflists.h"
+#include "deftables/defmove.h"
 #include "deftables/header.h"
 #include "deftables/lump.h"
+#include "deftables/wavtable.h"
 #include "edit_fixture.h"
 #include "editing/batchedit.h"
 #include "editing/clipboard.h"
@@ -447,7 +449,7 @@ class EditSequence {
     const int lanes = d.LaneCount;
     static const int kNumbers[] = {0, 1, 5, 35, 255, 256, 300, 575, 1000, 1295};
     const int mesMax = w_.settings.MaxMeasure;
-    switch (Pick(0, 11)) {
+    switch (Pick(0, 13)) {
       case 0:
       case 1: {  // a click in draw mode
         w_.selectMode = false;
@@ -567,6 +569,19 @@ class EditSequence {
             !mk::MesChangeAllowed(d, delta, mesMax)) {
           EXPECT_EQ(d.MesCount, count);
           EXPECT_EQ(host.notes.size(), 1u);  // a refused change says why
+        }
+        break;
+      }
+      case 12: {  // the WAV table's compaction and release, a definition moved up or down
+        static const mk::DefMove kMoves[] = {mk::DefMove::WAVUp, mk::DefMove::WAVDown, mk::DefMove::BGAUp,
+                                             mk::DefMove::BGADown};
+        switch (Pick(0, 2)) {
+          case 0: mk::WAVCompact(d, mesMax); break;
+          case 1: mk::WAVDelUnused(d, mesMax); break;
+          default:
+            d.CurDef = static_cast<int16_t>(kNumbers[Pick(0, 9)]);
+            mk::MoveDefinition(d, kMoves[Pick(0, 3)]);
+            break;
         }
         break;
       }

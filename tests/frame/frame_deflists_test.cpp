@@ -152,13 +152,14 @@ TEST_F(FrameTest, ChoosingFilesFromTwoFoldersRebasesTheChart) {
   EXPECT_EQ(d.Dirty, 0);
 }
 
-TEST_F(FrameTest, ToolbarMovesSwapRowsAndObjectsAndRefuseSilently) {
+TEST_F(FrameTest, ToolbarMovesSwapRowsAndObjectsAndARefusalSaysWhy) {
   ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
   DocData& d = g_Docs[g_CurWin];
   QTreeWidget* g1 = Frame().List(DefList::Grid1);
   d.CurDef = 1;
   Frame().DefToolButton(DefTool::TB2_Up)->click();  // refused: nothing marked
   EXPECT_EQ(d.Dirty, 0);
+  EXPECT_EQ(Frame().Panel("Note")->toolTip().toStdString(), "WAV 01 はこれ以上上へ移動できません");
   const int16_t k1 = d.Obj[1].Mes[1].Obj[0];
   ASSERT_EQ(k1, 1);  // #001K1:0101
   Frame().DefToolButton(DefTool::TB2_Down)->click();
