@@ -131,7 +131,7 @@ void FormP::All_End() {
     const std::string other = ScratchFilePath(name);
     if (!other.empty()) std::remove(other.c_str());
   }
-  SaveSettings(*this);
+  const std::string unsaved = SaveSettings(*this);
   ended_ = true;
   SetChartReadHost(prevReadHost_);
   SetChartWriteHost(prevWriteHost_);
@@ -139,6 +139,18 @@ void FormP::All_End() {
   g_Ending = true;  // every window closes without its own close handling
   mdi_->closeAllSubWindows();
   g_Ending = false;
+  // Said once (ended_ keeps a second end away), while the frame is still there to carry the box.
+  // A frame that is not shown has no one to answer a box: the words go to standard error.
+  if (!unsaved.empty()) {
+    const std::string text = SettingsUnsavedMessage(unsaved);
+    if (isVisible()) {
+      plat::TheDesktop().MessageBox(text, "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+    } else {
+      std::string lines = text;
+      for (size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 1);
+      std::fprintf(stderr, "Mirkan: %s\n", lines.c_str());
+    }
+  }
   if (formTool_) formTool_->hide();
   hide();
   if (options_.quit)

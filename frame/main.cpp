@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
       QScreen* screen = frame.screen();
       const QPixmap picture = floating && screen ? screen->grabWindow(0) : frame.grab();
       const bool ok = picture.save(path, "PNG");
+      frame.hide();  // no one answers a box in this run: the end's words go to standard error
       frame.All_End();
       if (!ok) QCoreApplication::exit(1);
     });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "chartfmt/globals.h"
@@ -187,13 +189,44 @@ void ReadRecent() {
 
 int WheelItem(int16_t wheel) { return wheel == 1 ? 1 : wheel == 8 ? 3 : 2; }
 
+// A failed read or write of the settings file in the user's words. The system's own text is
+// English where no translation is installed, so the common causes have words of their own.
+std::string FileErrorWords(int err) {
+  switch (err) {
+    case EISDIR: return "同じ名前のフォルダがあります。";
+    case ENOTDIR: return "パスの途中に、フォルダではなくファイルがあります。";
+    case ENOENT: return "保存先のフォルダがありません。";
+    case EACCES:
+    case EPERM: return "アクセスが許可されていません。";
+    case EROFS: return "読み取り専用の場所です。";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空き容量が足りません。";
+    case EFBIG: return "ファイルの大きさの上限を超えました。";
+    case EIO: return "ディスクの読み書きでエラーが発生しました。";
+    default: return "エラーが発生しました（" + std::string(std::strerror(err)) + "）。";
+  }
+}
+
+std::string FailureWords(const plat::ProfileWriteFailure& f) {
+  using Step = plat::ProfileWriteFailure::Step;
+  if (f.step == Step::Entry) return f.text + " の値は改行などを含むため保存できません。ほかの設定は保存しました。";
+  const std::string words = f.error != 0 ? FileErrorWords(f.error) : f.text;
+  if (f.step == Step::Read && f.error != EISDIR)
+    return "いまのファイルを読み込めないため、書き換えていません。" + words;
+  return words;
+}
+
 // The values SaveSettings writes, in order; the file is replaced once with all of them.
 class Writes {
  public:
   void operator()(const char* section, const std::string& key, const std::string& value) {
     entries_.push_back({section, key, value});
   }
-  void Commit() const { plat::WriteProfileStrings(entries_, SettingsPath()); }  // not reported
+  // Empty, or why the file was not written as asked.
+  std::string Commit() const {
+    plat::ProfileWriteFailure why;
+    return plat::WriteProfileStrings(entries_, SettingsPath(), &why) ? std::string() : FailureWords(why);
+  }
 
  private:
   std::vector<plat::ProfileEntry> entries_;
@@ -257,7 +290,7 @@ void LoadSettings(FrameSettingsPort& port) {
   port.ApplyPlayObjCheck(g_PlayObj == -1);
 }
 
-void SaveSettings(const FrameSettingsPort& port) {
+std::string SaveSettings(const FrameSettingsPort& port) {
   using P = FrameSettingsPort::Placement;
   Writes write;
   const int16_t state = port.WindowState();
@@ -294,7 +327,11 @@ void SaveSettings(const FrameSettingsPort& port) {
   write("Etc", "AutoFocus", BoolToText(port.AutoFocusChecked() ? -1 : 0));
   write("Etc", "FirstOpen", BoolToText(g_FirstOpen));
   write("Etc", "PlayObj", BoolToText(g_PlayObj));
-  write.Commit();
+  return write.Commit();
+}
+
+std::string SettingsUnsavedMessage(const std::string& why) {
+  return "設定を保存できませんでした。\r\n" + SettingsPath() + "\r\n" + why;
 }
 
 }  // namespace mk

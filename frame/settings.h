@@ -59,8 +59,13 @@ std::string SettingsPath();
 // Reads every setting, sizes the window table and the recent lists, and applies the frame's
 // placement and check marks through port.
 void LoadSettings(FrameSettingsPort& port);
-// Writes [Window], [Visibility], [Recent] and [Etc] (never [Default]).
-void SaveSettings(const FrameSettingsPort& port);
+// Writes [Window], [Visibility], [Recent] and [Etc] (never [Default]). Empty when every value
+// was written; else why not, in the user's words. A file that could not be read or replaced is
+// left as it was; a value that a line cannot hold is left out and the others are written.
+std::string SaveSettings(const FrameSettingsPort& port);
+// What the user is told when SaveSettings gave why: that the settings were not saved, the
+// file's path and why, one to a line.
+std::string SettingsUnsavedMessage(const std::string& why);
 
 std::string BoolToText(int16_t flag);         // "True" for -1, else "False"
 int16_t TextToBool(const std::string& text);  // -1 when the first four characters are "True"

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ansitext.h"
@@ -123,15 +124,34 @@ void Apply(std::vector<std::string>& lines, const ProfileEntry& e) {
 
 }  // namespace
 
-bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& file) {
+bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& file, ProfileWriteFailure* why) {
+  using Step = ProfileWriteFailure::Step;
+  auto fail = [why](Step step, int error, std::string text) {
+    if (why) *why = ProfileWriteFailure{step, error, std::move(text)};
+    return false;
+  };
   std::vector<const ProfileEntry*> storable;
-  for (const ProfileEntry& e : entries)
-    if (Storable(e)) storable.push_back(&e);
-  if (storable.empty()) return entries.empty();
+  const ProfileEntry* leftOut = nullptr;
+  for (const ProfileEntry& e : entries) {
+    if (Storable(e))
+      storable.push_back(&e);
+    else if (!leftOut)
+      leftOut = &e;
+  }
+  auto entryFailure = [&] {
+    std::string name = "[";  // (built by appends, as the header in Apply)
+    name += leftOut->section;
+    name += "] ";
+    name += leftOut->key;
+    return fail(Step::Entry, 0, std::move(name));
+  };
+  if (storable.empty()) return entries.empty() || entryFailure();
   std::string bytes, error;
+  int err = 0;
   std::vector<std::string> lines;
   if (PathExists(file)) {
-    if (!ReadFileBytes(file, bytes, error)) return false;  // never overwrite what we can't read
+    // Never overwrite what we can't read.
+    if (!ReadFileBytes(file, bytes, error, nullptr, &err)) return fail(Step::Read, err, std::move(error));
     lines = SplitLines(DecodeAnsi(bytes));
   }
   for (const ProfileEntry* e : storable) Apply(lines, *e);
@@ -140,7 +160,8 @@ bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::st
     text += l;
     text += "\r\n";
   }
-  return WriteFileAtomic(file, EncodeAnsi(text), error) && storable.size() == entries.size();
+  if (!WriteFileAtomic(file, EncodeAnsi(text), error, &err)) return fail(Step::Write, err, std::move(error));
+  return !leftOut || entryFailure();
 }
 
 bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,

@@ -31,12 +31,25 @@ bool WriteProfileString(const std::string& section, const std::string& key, cons
 // Several writes, made in order as WriteProfileString would make them one by one, with one
 // replace of the file. An entry that cannot be stored (a line break in it, a "]" in the section,
 // a "=" in the key, an empty key) is left out; false when one was left out or the file cannot
-// be written.
+// be written, and then why (when given) says which. A file that cannot be read or replaced is
+// left as it was.
 struct ProfileEntry {
   std::string section;
   std::string key;
   std::string value;
 };
-bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& file);
+struct ProfileWriteFailure {
+  enum class Step {
+    Read,   // the file is there but could not be read, so it was not replaced
+    Write,  // the new file could not be made or put in the old one's place
+    Entry,  // the file was written, without at least one entry
+  };
+  Step step = Step::Write;
+  int error = 0;     // the system's error number of a failed read or write
+  std::string text;  // the file functions' words for it ("path: reason"); for Entry, the first
+                     // entry left out, as "[section] key"
+};
+bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& file,
+                         ProfileWriteFailure* why = nullptr);
 
 }  // namespace plat

@@ -46,20 +46,22 @@ namespace {
 std::string ErrnoText(int err) { return std::strerror(err); }
 }  // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp) {
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp, int* errnum) {
   bytes.clear();
   if (stamp) *stamp = FileStamp{};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + ErrnoText(errno);
+  auto fail = [&](int err) {
+    bytes.clear();
+    error = path + ": " + ErrnoText(err);
+    if (errnum) *errnum = err;
     return false;
-  }
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       ::close(fd);
-      error = path + ": " + ErrnoText(EISDIR);
-      return false;
+      return fail(EISDIR);
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   }
@@ -73,9 +75,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
-      bytes.clear();
-      error = path + ": " + ErrnoText(err);
-      return false;
+      return fail(err);
     }
     if (got == 0) break;
     bytes.append(buf, static_cast<size_t>(got));
@@ -136,13 +136,20 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
   Abort();
-  err_ = 0;
+  err_ = failed_ = 0;
   written_ = sentToDisk_ = 0;
   hash_ = BytesHash{};
   stamp_ = FileStamp{};
   path_ = path;
+  auto fail = [&](int err) {
+    Abort();
+    error = path + ": " + ErrnoText(err);
+    failed_ = err;
+    return false;
+  };
   if (path.empty()) {
     error = "empty file name";
+    failed_ = ENOENT;
     return false;
   }
   // A symbolic link is followed so that the file it names is replaced, not the link.
@@ -157,15 +164,9 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
   struct stat st {};
   bool existed = ::stat(target_.c_str(), &st) == 0;
   if (existed) {
-    if (S_ISDIR(st.st_mode)) {
-      error = path + ": " + ErrnoText(EISDIR);
-      return false;
-    }
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
     // A file the user may not write stays as it is, as an ordinary overwrite would fail.
-    if (::access(target_.c_str(), W_OK) != 0) {
-      error = path + ": " + ErrnoText(errno);
-      return false;
-    }
+    if (::access(target_.c_str(), W_OK) != 0) return fail(errno);
   }
   size_t slash = target_.rfind('/');
   dir_ = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
@@ -175,18 +176,11 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + ErrnoText(errno);
-    return false;
-  }
+  if (fd < 0) return fail(errno);
   fd_ = fd;
   temp_ = name.data();
   mode_t mode = existed ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (::fchmod(fd_, mode) != 0) {
-    error = path + ": " + ErrnoText(errno);
-    Abort();
-    return false;
-  }
+  if (::fchmod(fd_, mode) != 0) return fail(errno);
   if (existed) {
     // Keep the owner where we may (only root can give a file away); ignore refusal.
     if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
@@ -219,6 +213,7 @@ bool AtomicFileWriter::Commit(std::string& error) {
   if (fd_ < 0 && err_ == 0) err_ = EBADF;
   auto fail = [&](int err) {
     error = path_ + ": " + ErrnoText(err);
+    failed_ = err;
     Abort();
     return false;
   };
@@ -248,11 +243,14 @@ void AtomicFileWriter::Abort() {
   temp_.clear();
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum) {
   AtomicFileWriter out;
-  if (!out.Open(path, error)) return false;
-  out.Write(bytes);
-  return out.Commit(error);
+  if (out.Open(path, error)) {
+    out.Write(bytes);
+    if (out.Commit(error)) return true;
+  }
+  if (errnum) *errnum = out.ErrorNumber();
+  return false;
 }
 
 bool PathExists(const std::string& path) {

@@ -16,15 +16,18 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Whole file into memory. False with a reason ("ファイルを開けません" style texts are the
 // caller's) when the file cannot be opened or read. stamp (when given) receives the file's
-// status as it was before the bytes were read, with the hash of the bytes read.
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp = nullptr);
+// status as it was before the bytes were read, with the hash of the bytes read; errnum (when
+// given) receives the system's error number of a failure, for a caller that words it itself.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp = nullptr,
+                   int* errnum = nullptr);
 
 // Reads a CP932 text file as UTF-8 lines.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
 // Writes bytes to a temporary file in the target's folder and renames it over the target only
-// when everything was written and flushed. On failure the old file is untouched.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+// when everything was written and flushed. On failure the old file is untouched; errnum (when
+// given) receives the system's error number of the failure.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum = nullptr);
 
 // The same replace for a text that is made piece by piece: the pieces go to a temporary file
 // in the target's folder as they come, and Commit flushes it to disk and renames it over the
@@ -46,6 +49,8 @@ class AtomicFileWriter {
   bool Commit(std::string& error);
   // After a successful Commit: the new file's status with the hash of the bytes written.
   const FileStamp& Stamp() const { return stamp_; }
+  // After Open or Commit returned false: the system's error number of that failure.
+  int ErrorNumber() const { return failed_; }
   // Drops the temporary file, if any.
   void Abort();
 
@@ -56,6 +61,7 @@ class AtomicFileWriter {
   std::string temp_;
   int fd_ = -1;
   int err_ = 0;              // errno of the first failed write
+  int failed_ = 0;           // errno of the failure Open or Commit reported last
   uint64_t written_ = 0;     // bytes in the temporary file
   uint64_t sentToDisk_ = 0;  // bytes whose writing out has been started
   BytesHash hash_;

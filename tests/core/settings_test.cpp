@@ -123,7 +123,7 @@ TEST_F(Settings, NoFileGivesDefaultsAndTheDesignedFrame) {
 
 TEST_F(Settings, FirstSaveCreatesTheFileWithoutDefault) {
   FakeFrame f = Load();
-  SaveSettings(f);
+  EXPECT_EQ(SaveSettings(f), "");  // nothing to tell
   const std::string text = File();
   for (const char* s : {"[Window]", "[Visibility]", "[Recent]", "[Etc]"}) EXPECT_THAT(text, ::testing::HasSubstr(s));
   EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("[Default]")));
@@ -322,6 +322,51 @@ TEST_F(Settings, RecentSaveWritesPathsAndKeepsHigherKeys) {
   EXPECT_EQ(Raw("2"), "");
   EXPECT_EQ(Raw("7"), "/old.nxl*");
   EXPECT_EQ(Raw("RecentNum"), "3");  // [Default] is left as it was
+}
+
+// A settings file that cannot be written says why in the user's words, and what stood in its
+// place keeps its bytes.
+TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+  const std::string old = "; mine\r\n[Etc]\r\nWheel=8\r\n";
+  const struct {
+    const char* name;
+    const char* placed;   // written into a fresh folder first
+    const char* install;  // the install folder below it
+    uint64_t sizeLimit;   // 0: none
+    const char* why;
+  } cases[] = {
+      {"a folder in the file's place", "Mirkan.ini/inside", "", 0, "同じ名前のフォルダがあります。"},
+      {"an install folder that is a file", "plain", "plain/", 0, "パスの途中に、フォルダではなくファイルがあります。"},
+      {"a disk that fills up", "Mirkan.ini", "", 16, "ファイルの大きさの上限を超えました。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir here;
+    here.Write(c.placed, old);
+    g_InstallDir = here.path() + "/" + c.install;
+    FakeFrame f;
+    std::string why;
+    auto save = [&] { why = SaveSettings(f); };
+    if (c.sizeLimit > 0)
+      testsupport::WithFileSizeLimit(c.sizeLimit, save);
+    else
+      save();
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(SettingsUnsavedMessage(why),
+              "設定を保存できませんでした。\r\n" + here.path() + "/" + c.install + "Mirkan.ini\r\n" + c.why);
+    EXPECT_EQ(here.Read(c.placed), old);
+  }
+}
+
+// A recent path that a line cannot hold is left out and said; the rest is written.
+TEST_F(Settings, ARecentPathWithALineBreakIsToldAndTheRestSaved) {
+  FakeFrame f = Load();
+  g_RecentFiles[1] = "/c/a\nb.nxl";
+  g_Wheel = 8;
+  EXPECT_EQ(SaveSettings(f), "[Recent] 1 の値は改行などを含むため保存できません。ほかの設定は保存しました。");
+  EXPECT_EQ(Raw("Wheel"), " 8");
+  EXPECT_EQ(Raw("0"), "");
+  EXPECT_EQ(Raw("1"), std::nullopt);
 }
 
 TEST_F(Settings, WindowPlacement) {

@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "temp_dir.h"
 
 namespace {
 
 using plat::GetProfileString;
 using plat::WriteProfileString;
+using Step = plat::ProfileWriteFailure::Step;
 
 class Profile : public testing::Test {
  protected:
@@ -152,13 +156,19 @@ TEST_F(Profile, BatchWritesMatchSingleWrites) {
   const std::string oneByOne = dir_.Read("Mirkan.ini");
 
   dir_.Write("Mirkan.ini", start);
-  EXPECT_FALSE(plat::WriteProfileStrings(entries, file_));  // the line break was left out
+  plat::ProfileWriteFailure why;
+  EXPECT_FALSE(plat::WriteProfileStrings(entries, file_, &why));  // the line break was left out
+  EXPECT_EQ(why.step, Step::Entry);
+  EXPECT_EQ(why.error, 0);
+  EXPECT_EQ(why.text, "[Recent] 1");
   EXPECT_EQ(dir_.Read("Mirkan.ini"), oneByOne);
   EXPECT_EQ(Get("Etc", "Wheel"), "8");
   EXPECT_EQ(Get("Recent", "1"), "*");
 
   EXPECT_TRUE(plat::WriteProfileStrings({}, file_));
-  EXPECT_FALSE(plat::WriteProfileStrings({{"Recent", "2", "a\rb"}}, file_));
+  EXPECT_FALSE(plat::WriteProfileStrings({{"Recent", "2", "a\rb"}}, file_, &why));
+  EXPECT_EQ(why.step, Step::Entry);
+  EXPECT_EQ(why.text, "[Recent] 2");
   EXPECT_EQ(dir_.Read("Mirkan.ini"), oneByOne);
   EXPECT_TRUE(plat::WriteProfileStrings({{"New", "Key", "v"}}, dir_.Path("fresh.ini")));
   EXPECT_EQ(dir_.Read("fresh.ini"), "[New]\r\nKey=v\r\n");
@@ -174,13 +184,60 @@ TEST_F(Profile, UnreadableFileIsNeverReplaced) {
 TEST_F(Profile, UnwritableFileReportsFailureAndKeepsContent) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   dir_.Write("Mirkan.ini", "[Etc]\r\nWheel=8\r\n");
+  plat::ProfileWriteFailure why;
   ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
-  EXPECT_FALSE(WriteProfileString("Etc", "Wheel", " 2", file_));
+  EXPECT_FALSE(plat::WriteProfileStrings({{"Etc", "Wheel", " 2"}}, file_, &why));
+  EXPECT_EQ(why.step, Step::Write);
+  EXPECT_EQ(why.error, EACCES);
   EXPECT_EQ(Get("Etc", "Wheel"), "8");
   ASSERT_EQ(::chmod(file_.c_str(), 0000), 0);
-  EXPECT_FALSE(WriteProfileString("Etc", "Wheel", " 2", file_));  // unreadable: never clobbered
+  // Unreadable: never clobbered.
+  EXPECT_FALSE(plat::WriteProfileStrings({{"Etc", "Wheel", " 2"}}, file_, &why));
+  EXPECT_EQ(why.step, Step::Read);
+  EXPECT_EQ(why.error, EACCES);
   ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
   EXPECT_EQ(Get("Etc", "Wheel"), "8");
+}
+
+// A file that cannot be written says why: the step that failed, the system's error number and
+// the file functions' words naming the file. What stood in the file's place is left as it was,
+// no temporary file stays, and the file's failure is told before an entry that was left out.
+TEST(ProfileFailure, SaysWhyAndLeavesWhatWasThere) {
+  const std::string old = "; mine\r\n[Etc]\r\nWheel=8\r\n";
+  const std::vector<plat::ProfileEntry> entries = {{"Etc", "Wheel", " 2"}, {"Recent", "0", "a\nb"}};
+  const struct {
+    const char* name;
+    const char* placed;  // what is written into the folder first
+    const char* target;  // the profile's name in the folder
+    uint64_t sizeLimit;  // 0: none
+    Step step;
+    int error;
+  } cases[] = {
+      {"a folder in the file's place", "Mirkan.ini/inside", "Mirkan.ini", 0, Step::Read, EISDIR},
+      {"a path under a regular file", "plain", "plain/Mirkan.ini", 0, Step::Write, ENOTDIR},
+      {"a disk that fills up", "Mirkan.ini", "Mirkan.ini", 8, Step::Write, EFBIG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    dir.Write(c.placed, old);
+    const std::string file = dir.Path(c.target);
+    plat::ProfileWriteFailure why;
+    bool ok = true;
+    auto write = [&] { ok = plat::WriteProfileStrings(entries, file, &why); };
+    if (c.sizeLimit > 0)
+      testsupport::WithFileSizeLimit(c.sizeLimit, write);
+    else
+      write();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(why.step, c.step);
+    EXPECT_EQ(why.error, c.error);
+    EXPECT_EQ(why.text.rfind(file + ": ", 0), 0u) << why.text;
+    EXPECT_EQ(dir.Read(c.placed), old);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{std::string(c.placed).substr(0, std::string(c.placed).find('/'))});
+  }
 }
 
 }  // namespace

@@ -220,6 +220,69 @@ TEST_F(FrameTest, ClosingTheFrameEndsTheProgramOnceEveryChartHasClosed) {
   EXPECT_FALSE(Frame().Timer1()->isActive());
   EXPECT_FALSE(dir_.Exists("temp.tmp"));
   EXPECT_TRUE(dir_.Exists("Mirkan.ini"));
+  EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);  // saved settings need no word
+}
+
+// Standard error while fn runs.
+std::string StderrOf(const std::function<void()>& fn) {
+  std::fflush(stderr);
+  char name[] = "/tmp/mirkan-stderr-XXXXXX";
+  const int fd = mkstemp(name);
+  const int saved = dup(2);
+  dup2(fd, 2);
+  fn();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fd);
+  unlink(name);
+  return text;
+}
+
+// A settings file that cannot be written is told once, while the frame is still shown, naming
+// the file and why; the program still ends, and the folder in the file's place keeps what it held.
+TEST_F(FrameTest, SettingsThatCannotBeSavedAreToldOnceAndTheProgramStillEnds) {
+  ASSERT_TRUE(Start());
+  dir_.Write("Mirkan.ini/keep", "x");
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.text = "設定を保存できませんでした。\r\n" + Install() +
+                                                       "Mirkan.ini\r\n同じ名前のフォルダがあります。",
+                                               .title = "エラー",
+                                               .buttons = plat::MsgButtons::Ok,
+                                               .icon = plat::MsgIcon::Critical});
+  Frame().Menu("Menu_File_Exit")->trigger();
+  EXPECT_TRUE(Frame().Ended());
+  EXPECT_TRUE(quit_);
+  EXPECT_FALSE(Frame().isVisible());
+  Frame().All_End();  // a second end says nothing more
+  Frame().close();
+  EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 1u);
+  EXPECT_EQ(dir_.Read("Mirkan.ini/keep"), "x");
+}
+
+// With no frame shown there is no one to answer a box: the same words go to standard error, once.
+TEST_F(FrameTest, WithoutAShownFrameUnsavedSettingsAreToldOnStandardError) {
+  ASSERT_TRUE(Start());
+  dir_.Write("Mirkan.ini/keep", "x");
+  Frame().hide();
+  const std::string err = StderrOf([&] {
+    Frame().All_End();
+    Frame().All_End();
+  });
+  EXPECT_EQ(err, "Mirkan: 設定を保存できませんでした。\n" + Install() + "Mirkan.ini\n同じ名前のフォルダがあります。\n");
+  EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+  EXPECT_TRUE(quit_);
+
+  // Saved settings say nothing at all.
+  Fresh();
+  ASSERT_TRUE(Start());
+  Frame().hide();
+  EXPECT_EQ(StderrOf([&] { Frame().All_End(); }), "");
+  EXPECT_TRUE(quit_);
+  EXPECT_TRUE(dir_.Exists("Mirkan.ini"));
 }
 
 TEST_F(FrameTest, ExitAsksForEveryModifiedChartAndCancelKeepsTheProgram) {
@@ -421,26 +484,6 @@ TEST_F(FrameTest, TheSoundDeviceOpensAfterTheFirstPaintWithoutHoldingItUp) {
   EXPECT_FALSE(frame_->Sound().Opening());
   EXPECT_EQ(frame_->Sound().WaitOpen(), 0);
   EXPECT_TRUE(frame_->Sound().Available());
-}
-
-// Standard error while fn runs.
-std::string StderrOf(const std::function<void()>& fn) {
-  std::fflush(stderr);
-  char name[] = "/tmp/mirkan-stderr-XXXXXX";
-  const int fd = mkstemp(name);
-  const int saved = dup(2);
-  dup2(fd, 2);
-  fn();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(fd);
-  unlink(name);
-  return text;
 }
 
 // Without a device the sound system's own error pages stay off standard error; one line says

@@ -1,7 +1,9 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,25 @@ bool WriteAll(const std::string& path, std::string_view bytes) {
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+void WithFileSizeLimit(uint64_t bytes, const std::function<void()>& fn) {
+  struct rlimit old {};
+  if (::getrlimit(RLIMIT_FSIZE, &old) != 0) {
+    ADD_FAILURE() << "cannot read the file size limit";
+    return;
+  }
+  auto prevHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+  struct rlimit small = old;
+  small.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) {
+    std::signal(SIGXFSZ, prevHandler);
+    ADD_FAILURE() << "cannot set the file size limit";
+    return;
+  }
+  fn();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, prevHandler);
 }
 
 }  // namespace testsupport

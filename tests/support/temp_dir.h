@@ -1,5 +1,7 @@
 // A fresh folder for one test, removed with everything in it when the object goes.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +31,10 @@ class TempDir {
 // Raw bytes of a file at a full path ("" when it cannot be read), and writing them.
 std::string ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, std::string_view bytes);
+
+// Runs fn with every file of the process held to at most bytes, so that a write past them fails
+// (EFBIG) as one on a full disk would; the limit is lifted again when fn returns. Keep fn short:
+// the limit holds for every file the process writes meanwhile.
+void WithFileSizeLimit(uint64_t bytes, const std::function<void()>& fn);
 
 }  // namespace testsupport
