@@ -317,6 +317,12 @@ std::string SaveSettings(const FrameSettingsPort& port) {
     const std::string script = k < g_RecentScripts.size() ? g_RecentScripts[k] : std::string();
     const std::string scriptFile = k < g_RecentScriptFiles.size() ? g_RecentScriptFiles[k] : std::string();
     const std::string key = std::to_string(i);
+    // A path or script a line cannot hold empties its whole slot: its three keys go together.
+    const bool holdable = (file + script + scriptFile).find_first_of("\r\n") == std::string::npos;
+    if (!holdable) {
+      for (const char* suffix : {"", "S", "F"}) write("Recent", key + suffix, std::string());
+      continue;
+    }
     write("Recent", key, file.empty() ? std::string() : file + "*");
     write("Recent", key + "S", file.empty() ? std::string() : script + "*");
     // The script's file beside its title, which older versions read alone.

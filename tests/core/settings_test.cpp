@@ -358,15 +358,21 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
   }
 }
 
-// A recent path that a line cannot hold is left out and said; the rest is written.
-TEST_F(Settings, ARecentPathWithALineBreakIsToldAndTheRestSaved) {
+// A recent path that a line cannot hold empties its slot, script and all, so that an older value
+// of the key never pairs with this entry's script; the rest is written and nothing is said.
+TEST_F(Settings, ARecentPathWithALineBreakEmptiesItsSlot) {
+  dir.Write("Mirkan.ini", "[Recent]\r\n1=/old.nxl*\r\n1S=Dual*\r\n1F=dual.dfn*\r\n");
   FakeFrame f = Load();
   g_RecentFiles[1] = "/c/a\nb.nxl";
+  g_RecentScripts[1] = "Nexal";
+  g_RecentScriptFiles[1] = "nexal.dfn";
+  g_RecentFiles[2] = "/c/ok.nxl";
+  g_RecentScripts[2] = "Nexal";
   g_Wheel = 8;
-  EXPECT_EQ(SaveSettings(f), "[Recent] 1 の値は改行などを含むため保存できません。ほかの設定は保存しました。");
+  EXPECT_EQ(SaveSettings(f), "");
   EXPECT_EQ(Raw("Wheel"), " 8");
-  EXPECT_EQ(Raw("0"), "");
-  EXPECT_EQ(Raw("1"), std::nullopt);
+  for (const char* key : {"1", "1S", "1F"}) EXPECT_EQ(Raw(key), "") << key;
+  EXPECT_EQ(Raw("2"), "/c/ok.nxl*");
 }
 
 TEST_F(Settings, WindowPlacement) {
