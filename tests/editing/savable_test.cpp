@@ -613,29 +613,27 @@ class EditSequence {
   int refusals_ = 0;
 };
 
+// Runs 250 steps, checking the save after each; the refusals met on the way.
+int RunSequence(EditSequence& s) {
+  for (int step = 0; step < 250; ++step) {
+    s.Step();
+    s.CheckSave(step);
+    if (testing::Test::HasFatalFailure()) break;
+  }
+  return s.refusals();
+}
+
 TEST(EditSequences, EverySavedChartReadsBackAsTheWindowHoldsIt) {
   int refusals = 0;
-  for (const edittest::ShippedPair& pair : edittest::ShippedPairs()) {
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
+  for (uint32_t seed = 1; seed <= 3 && !testing::Test::HasFatalFailure(); ++seed) {
+    for (const edittest::ShippedPair& pair : edittest::ShippedPairs()) {
       SCOPED_TRACE(pair.script + " seed " + std::to_string(seed));
       EditSequence s(pair, seed);
-      for (int step = 0; step < 250; ++step) {
-        s.Step();
-        s.CheckSave(step);
-        if (testing::Test::HasFatalFailure()) return;
-      }
-      refusals += s.refusals();
+      refusals += RunSequence(s);
     }
-  }
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE("minimal script, seed " + std::to_string(seed));
     EditSequence s(kMinimalScript, seed);
-    for (int step = 0; step < 250; ++step) {
-      s.Step();
-      s.CheckSave(step);
-      if (testing::Test::HasFatalFailure()) return;
-    }
-    refusals += s.refusals();
+    refusals += RunSequence(s);
   }
   EXPECT_GT(refusals, 0);  // the sequences do reach entries the grid cannot hold
 }
