@@ -5,6 +5,7 @@
 
 #include "chartfmt/defcode.h"
 #include "chartfmt/utils.h"
+#include "deftables/deffolder.h"
 #include "platform/core/ansitext.h"
 
 namespace mk {
@@ -101,8 +102,7 @@ FileChoiceStart DefFileChoiceStart(const DocData& doc, const std::string& curren
 bool ChooseDefFile(DocData& doc, DefKind k, const std::string& path, const std::string& fileTitle) {
   DefEntry* e = CurrentDefEntry(doc, k);
   if (!e) return false;
-  const size_t keep = path.size() >= fileTitle.size() ? path.size() - fileTitle.size() : 0;
-  doc.Folder = path.substr(0, keep);
+  doc.Folder = ChosenFileFolder(path, fileTitle);
   e->File = fileTitle;
   return true;
 }
