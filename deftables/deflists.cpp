@@ -5,6 +5,7 @@
 
 #include "chartfmt/defcode.h"
 #include "chartfmt/utils.h"
+#include "deftables/deffolder.h"
 #include "platform/core/ansitext.h"
 
 namespace mk {
@@ -106,8 +107,7 @@ const char* DefListRefusal(const DocData& doc, DefKind k) {
 bool ChooseDefFile(DocData& doc, DefKind k, const std::string& path, const std::string& fileTitle) {
   DefEntry* e = CurrentDefEntry(doc, k);
   if (!e || DefListRefusal(doc, k)) return false;
-  const size_t keep = path.size() >= fileTitle.size() ? path.size() - fileTitle.size() : 0;
-  doc.Folder = path.substr(0, keep);
+  doc.Folder = ChosenFileFolder(path, fileTitle);
   e->File = fileTitle;
   return true;
 }

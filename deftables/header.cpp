@@ -8,6 +8,7 @@
 
 #include "chartfmt/defcode.h"
 #include "chartfmt/utils.h"
+#include "deftables/deffolder.h"
 #include "platform/core/vbnum.h"
 
 namespace mk {
@@ -72,7 +73,7 @@ std::string ApplyHeaderFile(DocData& doc, int k, bool cancelled, const std::stri
     field.clear();
     return "None";
   }
-  doc.Folder = path.substr(0, path.size() >= fileTitle.size() ? path.size() - fileTitle.size() : 0);
+  doc.Folder = ChosenFileFolder(path, fileTitle);
   field = fileTitle;
   return field.empty() ? "None" : field;
 }

@@ -63,4 +63,14 @@ bool ApplyLump(DocData& doc, DefKind k, int startSlot, const std::vector<std::st
   return changed;
 }
 
+std::vector<const std::string*> LumpFilledFiles(const DocData& doc, DefKind k, int startSlot, size_t fileCount) {
+  std::vector<const std::string*> filled;
+  const auto& table = k == DefKind::Wav ? doc.Wav : doc.Bga;
+  if (startSlot < LumpFirstSlot(k)) return filled;
+  const int last = LumpLastSlot(doc, k);
+  for (size_t j = 0; j < fileCount && startSlot + static_cast<int>(j) <= last; ++j)
+    filled.push_back(&table[startSlot + j].File);
+  return filled;
+}
+
 }  // namespace mk

@@ -32,5 +32,8 @@ std::string LumpFolder(const std::string& folder);
 // list is refused (DefListRefusal).
 bool ApplyLump(DocData& doc, DefKind k, int startSlot, const std::vector<std::string>& files,
                const std::string& folder);
+// The File fields of doc that ApplyLump with fileCount files from startSlot gives a new file, as
+// FilesLeftBehind takes them.
+std::vector<const std::string*> LumpFilledFiles(const DocData& doc, DefKind k, int startSlot, size_t fileCount);
 
 }  // namespace mk

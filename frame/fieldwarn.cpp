@@ -1,6 +1,7 @@
 // Warnings for fields a chart file cannot hold as they stand.
 #include "frame/fieldwarn.h"
 
+#include "deftables/deffolder.h"
 #include "platform/core/desktop.h"
 
 namespace mk {
@@ -26,6 +27,14 @@ void WarnFieldLosses(const DocData& doc, const std::vector<FieldLoss>& shown) {
 
 void WarnFieldLoss(const DocData& doc, ChartField field, int index) {
   if (std::optional<FieldLoss> l = FieldNotReadBack(doc, field, index)) Warn({*l});
+}
+
+bool ConfirmDefinitionFolder(const DocData& doc, const std::string& folder,
+                             const std::vector<const std::string*>& replaced) {
+  const std::vector<std::string> left = FilesLeftBehind(doc, folder, replaced);
+  return left.empty() ||
+         plat::TheDesktop().MessageBox(FilesLeftBehindNote(left, folder), "確認", plat::MsgButtons::OkCancel,
+                                       plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
 }
 
 }  // namespace mk

@@ -10,6 +10,7 @@
 #include "chartfmt/utils.h"
 #include "chartview/form1.h"
 #include "chartview/mixedbutton.h"
+#include "deftables/deffolder.h"
 #include "deftables/deflists.h"
 #include "frame/deflistview.h"
 #include "frame/fieldwarn.h"
@@ -98,6 +99,9 @@ void FormP::Grid_DblClick(DefList l) {
   req.mustExist = true;
   const plat::FileDialogResult r = plat::TheDesktop().OpenFileDialog(req);
   if (r.cancelled) return;
+  // The choice moves the definitions' folder: files the chart names may stay behind in the old
+  // one. A Cancel there leaves the chart as it was.
+  if (!ConfirmDefinitionFolder(*d, ChosenFileFolder(r.path, r.fileTitle), {&e->File})) return;
   g_CommonDialogFile = r.path;
   if (!ChooseDefFile(*d, k, r.path, r.fileTitle)) return;
   if (QTreeWidgetItem* it = List(l)->topLevelItem(DefRowOfNumber(k, d->CurDef) - 1))

@@ -17,6 +17,7 @@
 #include "chartview/form1_publish.h"
 #include "chartview/formglobals.h"
 #include "chartview/picturebox.h"
+#include "deftables/deffolder.h"
 #include "deftables/deflists.h"
 #include "deftables/header.h"
 #include "editing/mescount.h"
@@ -248,6 +249,8 @@ void FormP::Command_Click(int k) {
   req.initialName = start.name;
   req.mustExist = true;
   const plat::FileDialogResult r = plat::TheDesktop().OpenFileDialog(req);
+  // A chosen file moves the definitions' folder (a cancelled dialog only empties the field).
+  if (!r.cancelled && !ConfirmDefinitionFolder(*d, ChosenFileFolder(r.path, r.fileTitle), {&field})) return;
   if (!r.cancelled) g_CommonDialogFile = r.path;
   const std::string caption = ApplyHeaderFile(*d, k, r.cancelled, r.path, r.fileTitle);
   SetFileButton(k, caption, true);

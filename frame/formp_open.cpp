@@ -219,6 +219,12 @@ void FormP::QuerySave(int16_t win) {
     return;
   }
   const std::string path = ChartPathCanonical(r.path);
+  // The saved chart looks its definitions up beside itself: files it names that stay behind in
+  // the definitions' folder are told of first.
+  if (!ConfirmDefinitionFolder(d, FileFolder(path))) {
+    g_SaveCancel = -1;
+    return;
+  }
   // The dialog itself asked before replacing another file; a chart's own file that changed on
   // disk is asked about here.
   if (!d.FilePath.empty() && plat::SameFile(path, d.FilePath) && !ConfirmChangedOnDisk(d, path)) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "deftables/lump.h"
+#include "frame/fieldwarn.h"
 #include "frame/formfont.h"
 
 namespace mk {
@@ -155,6 +156,10 @@ void WavLump::OKButton_Click() {
   std::vector<std::string> files;
   for (int i = 0; i < file1_->count(); ++i)  // list order, not the order of the clicks
     if (file1_->item(i)->isSelected()) files.push_back(file1_->item(i)->text().toStdString());
+  // The load moves the definitions' folder here. Should the chart lose files by that and the
+  // user cancel, the dialog stays open with nothing applied.
+  if (!ConfirmDefinitionFolder(doc_, LumpFolder(folder_), LumpFilledFiles(doc_, kind_, startSlot_, files.size())))
+    return;
   changed_ = ApplyLump(doc_, kind_, startSlot_, files, folder_);
   accept();
 }

@@ -12,6 +12,7 @@
 #include "chartfmt/globals.h"
 #include "chartview/form1_calc.h"
 #include "chartview/formglobals.h"
+#include "deftables/deffolder.h"
 #include "frame/queryopen.h"
 #include "frame/settings.h"
 #include "frame/wavlump.h"
@@ -230,9 +231,11 @@ TEST_F(SameFileTest, TheChartSaveDialogStartsAtTheChartNotAtTheLastDefinitionFil
 
   // Titled: its own folder and name. The definition list's chooser starts in the chart's
   // definitions' folder (its own since the save), without the name of a file from elsewhere.
+  // The sound stays behind in sounds/, which the save says first.
   fs::create_directory(Install() + "out");
   const std::string saved = ChartPathCanonical(Install() + "out/new.nxl");
   desk_.ExpectSaveFile(Chosen(saved));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.text = FilesLeftBehindNote({"pluck_m4.zq"}, FileFolder(saved))});
   Frame().QuerySaveAs();
   desk_.ExpectSaveFile(testsupport::Cancelled(), {.initialDir = FileFolder(saved), .initialName = "new.nxl"});
   Frame().Menu("Menu_File_SaveAs")->trigger();
@@ -327,9 +330,11 @@ TEST_F(SameFileTest, ADefinitionFromAnotherFolderNeverMovesTheChartsOwnFile) {
   EXPECT_EQ(Bytes(chart), original);
   EXPECT_EQ(Bytes(sounds + "song.nxl"), other);
   EXPECT_TRUE(Modified(1));
-  // The chart's own file chosen: written there, and only there.
+  // The chart's own file chosen: written there, and only there, once the user took the note that
+  // kick2.wav is not beside it.
   desk_.ExpectMessageBox(A::Ok, told);
   desk_.ExpectSaveFile(Chosen(chart), {.initialDir = sounds, .initialName = "song.nxl"});
+  desk_.ExpectMessageBox(A::Ok, {.text = FilesLeftBehindNote({"kick2.wav"}, FileFolder(chart))});
   Frame().Menu("Menu_File_Save")->trigger();
   EXPECT_TRUE(Holds(chart, "#WAV07 kick2.wav\r\n"));
   EXPECT_EQ(Bytes(sounds + "song.nxl"), other);
@@ -346,6 +351,7 @@ TEST_F(SameFileTest, ADefinitionFromAnotherFolderNeverMovesTheChartsOwnFile) {
   desk_.ExpectMessageBox(A::Yes, {.text = ModifiedQuestion("song.nxl")});
   desk_.ExpectMessageBox(A::Ok, {.text = DefinitionFolderNote(chart, pics)});
   desk_.ExpectSaveFile(Chosen(chart), {.initialDir = pics, .initialName = "song.nxl"});
+  desk_.ExpectMessageBox(A::Ok, {.text = FilesLeftBehindNote({"wall.bmp"}, FileFolder(chart))});
   ExpectChangedQuestion(desk_, chart, A::Cancel);
   WinAt(1)->close();
   Pump();
