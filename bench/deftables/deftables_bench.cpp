@@ -5,7 +5,8 @@
 // every cell with the grid. A move visits every cell of its lane kind in the grid, the selection
 // and both undo levels, and copies only the cells that hold one of the two numbers (aim: a move
 // under 50 ms). BM_WavCompact compacts a table whose every other entry has a file, which
-// rewrites almost every cell (aim: under 1 s).
+// rewrites almost every cell (aim: under 1 s). BM_WavCompactErases counts the objects it would
+// erase, which the frame asks about before every compaction (aim: under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include "chartfmt/defcode.h"
@@ -73,6 +74,12 @@ void BM_WavCompact(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WavCompact)->Unit(benchmark::kMillisecond);
+
+void BM_WavCompactErases(benchmark::State& state) {
+  const mk::DocData d = Dense();
+  for (auto _ : state) benchmark::DoNotOptimize(mk::WAVCompactErases(d));
+}
+BENCHMARK(BM_WavCompactErases)->Unit(benchmark::kMillisecond);
 
 void BM_WavDelUnused(benchmark::State& state) {
   const mk::DocData base = Dense();
