@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "chartfmt/globals.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/profile.h"
+#include "platform/core/textfile.h"
 #include "platform/core/vbnum.h"
 
 namespace mk {
@@ -189,28 +189,10 @@ void ReadRecent() {
 
 int WheelItem(int16_t wheel) { return wheel == 1 ? 1 : wheel == 8 ? 3 : 2; }
 
-// A failed read or write of the settings file in the user's words. The system's own text is
-// English where no translation is installed, so the common causes have words of their own.
-std::string FileErrorWords(int err) {
-  switch (err) {
-    case EISDIR: return "同じ名前のフォルダがあります。";
-    case ENOTDIR: return "パスの途中に、フォルダではなくファイルがあります。";
-    case ENOENT: return "保存先のフォルダがありません。";
-    case EACCES:
-    case EPERM: return "アクセスが許可されていません。";
-    case EROFS: return "読み取り専用の場所です。";
-    case ENOSPC:
-    case EDQUOT: return "ディスクの空き容量が足りません。";
-    case EFBIG: return "ファイルの大きさの上限を超えました。";
-    case EIO: return "ディスクの読み書きでエラーが発生しました。";
-    default: return "エラーが発生しました（" + std::string(std::strerror(err)) + "）。";
-  }
-}
-
 std::string FailureWords(const plat::ProfileWriteFailure& f) {
   using Step = plat::ProfileWriteFailure::Step;
   if (f.step == Step::Entry) return f.text + " の値は改行などを含むため保存できません。ほかの設定は保存しました。";
-  const std::string words = f.error != 0 ? FileErrorWords(f.error) : f.text;
+  const std::string words = f.error != 0 ? plat::FileErrorWords(f.error) : f.text;
   if (f.step == Step::Read && f.error != EISDIR)
     return "いまのファイルを読み込めないため、書き換えていません。" + words;
   return words;

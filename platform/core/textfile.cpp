@@ -42,16 +42,28 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-namespace {
-std::string ErrnoText(int err) { return std::strerror(err); }
-}  // namespace
+std::string FileErrorWords(int err) {
+  switch (err) {
+    case EISDIR: return "同じ名前のフォルダがあります。";
+    case ENOTDIR: return "パスの途中に、フォルダではなくファイルがあります。";
+    case ENOENT: return "ファイルまたはフォルダがありません。";
+    case EACCES:
+    case EPERM: return "アクセスが許可されていません。";
+    case EROFS: return "読み取り専用の場所です。";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空き容量が足りません。";
+    case EFBIG: return "ファイルの大きさの上限を超えました。";
+    case EIO: return "ディスクの読み書きでエラーが発生しました。";
+    default: return "エラーが発生しました（" + std::string(std::strerror(err)) + "）。";
+  }
+}
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp, int* errnum) {
   bytes.clear();
   if (stamp) *stamp = FileStamp{};
   auto fail = [&](int err) {
     bytes.clear();
-    error = path + ": " + ErrnoText(err);
+    error = path + ": " + FileErrorWords(err);
     if (errnum) *errnum = err;
     return false;
   };
@@ -143,7 +155,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
   path_ = path;
   auto fail = [&](int err) {
     Abort();
-    error = path + ": " + ErrnoText(err);
+    error = path + ": " + FileErrorWords(err);
     failed_ = err;
     return false;
   };
@@ -212,7 +224,7 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 bool AtomicFileWriter::Commit(std::string& error) {
   if (fd_ < 0 && err_ == 0) err_ = EBADF;
   auto fail = [&](int err) {
-    error = path_ + ": " + ErrnoText(err);
+    error = path_ + ": " + FileErrorWords(err);
     failed_ = err;
     Abort();
     return false;

@@ -14,6 +14,12 @@ namespace plat {
 // an empty input gives no lines, and a text ending in a terminator gives no extra empty line.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// A file error number in the user's words ("同じ名前のフォルダがあります。"): the system's own text
+// is English where no translation is installed, so the common causes have words of their own,
+// and any other gives the system's text in brackets. The errors the functions below report are
+// the path, ": " and these words.
+std::string FileErrorWords(int err);
+
 // Whole file into memory. False with a reason ("ファイルを開けません" style texts are the
 // caller's) when the file cannot be opened or read. stamp (when given) receives the file's
 // status as it was before the bytes were read, with the hash of the bytes read; errnum (when

@@ -2,11 +2,14 @@
 #include "platform/core/textfile.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/ansitext.h"
@@ -59,10 +62,10 @@ TEST(TextFile, ReadErrors) {
   std::string bytes = "stale", error;
   EXPECT_FALSE(plat::ReadFileBytes(dir.Path("missing.txt"), bytes, error));
   EXPECT_TRUE(bytes.empty());
-  EXPECT_NE(error.find("missing.txt"), std::string::npos);
+  EXPECT_EQ(error, dir.Path("missing.txt") + ": ファイルまたはフォルダがありません。");
   error.clear();
   EXPECT_FALSE(plat::ReadFileBytes(dir.path(), bytes, error));  // a folder
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, dir.path() + ": 同じ名前のフォルダがあります。");
   Lines lines{"stale"};
   EXPECT_FALSE(plat::ReadTextLines(dir.Path("missing.txt"), lines, error));
   EXPECT_TRUE(lines.empty());
@@ -115,9 +118,12 @@ TEST(TextFile, FailedWriteLeavesOldFileAndNoLeftovers) {
   // Target is a folder.
   dir.Write("sub/x", "");
   EXPECT_FALSE(plat::WriteFileAtomic(dir.Path("sub"), "data", error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, dir.Path("sub") + ": 同じ名前のフォルダがあります。");
   // Missing folder.
   EXPECT_FALSE(plat::WriteFileAtomic(dir.Path("nowhere/a.txt"), "data", error));
+  EXPECT_EQ(error, dir.Path("nowhere/a.txt") + ": ファイルまたはフォルダがありません。");
+  // Any other cause keeps the system's own text, in the user's sentence.
+  EXPECT_EQ(plat::FileErrorWords(EBUSY), "エラーが発生しました（" + std::string(std::strerror(EBUSY)) + "）。");
   EXPECT_FALSE(plat::WriteFileAtomic("", "data", error));
   if (::geteuid() != 0) {  // root may write anywhere
     // Read-only file: refused, content kept.
