@@ -63,13 +63,11 @@ struct ConvertResult {
 // cannot carry) is left out and counted; an open object off a group's first lane lands as an
 // ordinary one, as a dropped selection does. Floating entries the source grid cannot hold are
 // counted as left out, and so are the objects of lanes the map drops and those the compaction
-// erases (numbers without a file). Where two source lanes
-// send objects to one place, the later lane's object takes it and the covered one is counted.
-// Measure lengths live on the tempo lane: they are carried from source lane 0 to target lane 0
-// when the target's file has a length line, and counted otherwise. Definitions and header
-// values the target's file cannot hold are not carried either, and are named in the result.
-// dst is marked modified (it exists in no file yet); its file name, view state and undo levels
-// stay as they were.
+// erases (numbers without a file). Where two source lanes send objects to one place, the later
+// lane's object takes it and the covered one is counted. Measure lengths live on the tempo lane: they are carried from
+// source lane 0 to target lane 0 when the target's file has a length line, and counted otherwise. Definitions and
+// header values the target's file cannot hold are not carried either, and are named in the result. dst is marked
+// modified (it exists in no file yet); its file name, view state and undo levels stay as they were.
 ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vector<int16_t>& laneMap, int maxMeasure);
 
 // The message that names what the conversion left out (r's objects, definitions and header

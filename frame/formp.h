@@ -346,8 +346,9 @@ class FormP : public QMainWindow,
   void ConnectDialogCommands();
   void ConnectEditCommands();
   void EnablePaste();
-  // Runs a WAV table command on the active chart window and republishes it.
-  void WavTableCommand(bool (*command)(DocData&, int));
+  // Runs a WAV table command on the active chart window and republishes it. With erases, the
+  // objects the command would erase are counted first and, when there are any, asked about.
+  void WavTableCommand(bool (*command)(DocData&, int), int32_t (*erases)(const DocData&) = nullptr);
   void TextFocusChanged(QWidget* now);
   void OnSubWindowActivated(QMdiSubWindow* w);
   bool CloseAllCharts();

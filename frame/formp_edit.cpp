@@ -165,20 +165,18 @@ void FormP::Menu_Edit_SelectAll_Click() { EditM_SelectAll_Click(); }
 // Both WAV commands land the floating selection through the window first (the drop may grow the
 // chart, and the window's scroll range follows), then republish the chart, whose definition
 // lists change. The compaction erases the objects whose number names no file: it asks first.
-void FormP::Menu_Edit_WAVCmp_Click() { WavTableCommand(&WAVCompact); }
+void FormP::Menu_Edit_WAVCmp_Click() { WavTableCommand(&WAVCompact, &WAVCompactErases); }
 void FormP::Menu_Edit_WAVDel_Click() { WavTableCommand(&WAVDelUnused); }
 
-void FormP::WavTableCommand(bool (*command)(DocData&, int)) {
+void FormP::WavTableCommand(bool (*command)(DocData&, int), int32_t (*erases)(const DocData&)) {
   Form1* w = EditTarget();
   if (!w) return;
   w->ObjDeSel();
-  if (command == &WAVCompact) {
-    const int32_t erased = WAVCompactErases(w->Doc());
-    if (erased > 0 && plat::TheDesktop().MessageBox(WavCompactQuestion(erased), "確認", plat::MsgButtons::OkCancel,
-                                                    plat::MsgIcon::Exclamation) != plat::MsgAnswer::Ok) {
-      w->ObjDraw();
-      return;
-    }
+  const int32_t erased = erases ? erases(w->Doc()) : 0;
+  if (erased > 0 && plat::TheDesktop().MessageBox(WavCompactQuestion(erased), "確認", plat::MsgButtons::OkCancel,
+                                                  plat::MsgIcon::Exclamation) != plat::MsgAnswer::Ok) {
+    w->ObjDraw();  // the landed selection
+    return;
   }
   command(w->Doc(), g_MaxMeasure);
   w->SetThisWin();
