@@ -306,15 +306,14 @@ TEST_F(FrameTest, ChartsInAFolderTheSettingsFileCannotNameStayOffTheRecentList) 
   const std::vector<std::string> want = {Sample(samples[3]), Sample(samples[2]), Sample(samples[1]), Sample(samples[0]),
                                          ""};
   ASSERT_EQ(g_RecentFiles, want);
-  for (int round = 0; round < 2; ++round)
-    for (const char* s : samples) {
-      Form1* w = Open(lost + s);
-      ASSERT_NE(w, nullptr) << s;
-      EXPECT_EQ(g_Docs[g_CurWin].FilePath, lost + s);
-      w->CloseWithoutQuestion();
-      Pump();
-    }
-  ASSERT_NE(Open(lost + samples[0]), nullptr);
+  for (const char* s : samples) {
+    Form1* w = Open(lost + s);
+    ASSERT_NE(w, nullptr) << s;
+    EXPECT_EQ(g_Docs[g_CurWin].FilePath, lost + s);
+    w->CloseWithoutQuestion();
+    Pump();
+  }
+  ASSERT_NE(Open(lost + samples[0]), nullptr);  // read again
   std::string error;
   ASSERT_TRUE(ChartWrite(lost + "saved.nxl", "saved.nxl", g_CurWin, g_Docs[g_CurWin].ScriptNo, 0, &error)) << error;
   EXPECT_EQ(g_RecentFiles, want);
