@@ -27,6 +27,7 @@
 #include "chartview/mixedbutton.h"
 #include "platform/core/desktop.h"
 #include "platform/core/windowplace.h"
+#include "platform/qtui/textbox.h"
 
 namespace mk {
 
@@ -539,7 +540,7 @@ void FormP::Menu_Help_Info_Click() {
   QDialog dlg(this);
   dlg.setObjectName("ScriptInfo");
   dlg.setWindowTitle(QStringLiteral("スクリプトインフォメーション"));
-  auto* text = new QPlainTextEdit(&dlg);
+  auto* text = new plat::PlainTextBox(&dlg);
   text->setObjectName("Text1");
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -30,6 +30,7 @@
 #include "frame/formp.h"
 #include "platform/core/vbnum.h"
 #include "platform/gfx/picture.h"
+#include "platform/qtui/textbox.h"
 
 namespace mk {
 
@@ -125,7 +126,7 @@ void FormP::BuildPalette() {
   grid1_ = MakeList(palette_, "Grid1");
   grid2_ = MakeList(palette_, "Grid2");
   grid2_->hide();
-  text6_ = new QPlainTextEdit(palette_);
+  text6_ = new plat::PlainTextBox(palette_);
   text6_->setObjectName("Text6");
   // Free statements are chart lines: each stays on one line, the box scrolls both ways.
   text6_->setLineWrapMode(QPlainTextEdit::NoWrap);

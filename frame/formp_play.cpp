@@ -37,10 +37,16 @@ void LoadAndPlay(const PlayerStart& load, const PlayerStart& play) {
 }  // namespace
 
 // Writes the current chart as the player's scratch file. A chart that could not be written
-// is said so: the player would otherwise play whatever an earlier test play left there.
+// is said so: the player would otherwise play whatever an earlier test play left there. So is a
+// folder the scratch file cannot name, before anything is written: the user may cancel then.
 bool FormP::WriteTestChart(std::string& scratch) {
   Form1* w = WinAt(g_CurWin);
   if (!w || g_Docs[g_CurWin].Fmt.Viewer.empty()) return false;
+  if (const std::optional<std::string> written = ScratchFolderMisnamed(g_Docs[g_CurWin]);
+      written &&
+      plat::TheDesktop().MessageBox(ScratchFolderQuestion(g_Docs[g_CurWin].Folder, *written), "確認",
+                                    plat::MsgButtons::OkCancel, plat::MsgIcon::Exclamation) != plat::MsgAnswer::Ok)
+    return false;
   scratch = ScratchFilePath("temp.tmp");
   std::string why;
   if (scratch.empty()) {

@@ -8,6 +8,7 @@
 #include "chartfmt/scriptreg.h"
 #include "chartfmt/utils.h"
 #include "frame/queryopen.h"
+#include "frame/settings.h"
 
 namespace mk {
 
@@ -18,7 +19,7 @@ std::string LastChartFolder(const std::vector<std::string>& files) {
 void AddRecentEntry(std::vector<std::string>& files, std::vector<std::string>& scripts,
                     std::vector<std::string>& scriptFiles, const std::string& path, const std::string& scriptTitle,
                     const std::string& scriptFile) {
-  if (path.empty() || files.empty()) return;
+  if (path.empty() || files.empty() || !RecentValueHoldable(path)) return;
   if (scripts.size() < files.size()) scripts.resize(files.size());
   if (scriptFiles.size() < files.size()) scriptFiles.resize(files.size());
   size_t p = files.size() - 1;
@@ -33,8 +34,8 @@ void AddRecentEntry(std::vector<std::string>& files, std::vector<std::string>& s
     scriptFiles[i] = std::move(scriptFiles[i - 1]);
   }
   files[0] = path;
-  scripts[0] = scriptTitle;
-  scriptFiles[0] = scriptFile;
+  scripts[0] = RecentValueHoldable(scriptTitle) ? scriptTitle : std::string();
+  scriptFiles[0] = RecentValueHoldable(scriptFile) ? scriptFile : std::string();
 }
 
 void CanonicalRecentList(std::vector<std::string>& files, std::vector<std::string>& scripts,
@@ -45,6 +46,7 @@ void CanonicalRecentList(std::vector<std::string>& files, std::vector<std::strin
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].empty()) break;
     const std::string path = ChartPathCanonical(files[i]);
+    if (!RecentValueHoldable(path)) continue;
     if (std::find(files.begin(), files.begin() + kept, path) != files.begin() + kept) continue;
     files[kept] = path;
     scripts[kept] = scripts[i];

@@ -13,14 +13,18 @@ std::string LastChartFolder(const std::vector<std::string>& files);
 // Puts path at the head of the list (files with the matching script titles and script file
 // names, entries 0..last), moving the entries before its old place, or before the last entry
 // when it was not listed, one place down. An empty path changes nothing. Paths compare exactly
-// (letter case counts).
+// (letter case counts). The list holds what the settings file keeps: a path it cannot give back
+// as written (RecentValueHoldable) changes nothing either, so that it never pushes out an entry
+// that would come back; a script title or file name it cannot give back is listed empty (the
+// entry then finds its script by title, else by its extension).
 void AddRecentEntry(std::vector<std::string>& files, std::vector<std::string>& scripts,
                     std::vector<std::string>& scriptFiles, const std::string& path, const std::string& scriptTitle,
                     const std::string& scriptFile);
 
 // The list as read from the settings, each path in its canonical form (ChartPathCanonical);
-// of entries that name one file only the newest stays, the older ones close up behind it and
-// the list ends in empty entries.
+// of entries that name one file only the newest stays, and an entry whose canonical path the
+// settings file cannot give back as written goes; the older ones close up behind them and the
+// list ends in empty entries.
 void CanonicalRecentList(std::vector<std::string>& files, std::vector<std::string>& scripts,
                          std::vector<std::string>& scriptFiles);
 

@@ -218,6 +218,14 @@ class Writes {
 
 std::string SettingsPath() { return g_InstallDir + "Mirkan.ini"; }
 
+bool RecentValueHoldable(const std::string& text) {
+  if (text.find_first_of("*\r\n") != std::string::npos) return false;
+  if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) return false;
+  // With its "*" the value must fit the read buffer, its terminating NUL aside.
+  if (static_cast<size_t>(plat::AnsiByteLen(text)) + 1 > kRecentBuffer - 1) return false;
+  return plat::DecodeAnsi(plat::EncodeAnsi(text)) == text;
+}
+
 std::string BoolToText(int16_t flag) { return flag == -1 ? "True" : "False"; }
 
 int16_t TextToBool(const std::string& text) { return plat::CharLeft(text, 4) == "True" ? -1 : 0; }
@@ -299,8 +307,9 @@ std::string SaveSettings(const FrameSettingsPort& port) {
     const std::string script = k < g_RecentScripts.size() ? g_RecentScripts[k] : std::string();
     const std::string scriptFile = k < g_RecentScriptFiles.size() ? g_RecentScriptFiles[k] : std::string();
     const std::string key = std::to_string(i);
-    // A path or script a line cannot hold empties its whole slot: its three keys go together.
-    const bool holdable = (file + script + scriptFile).find_first_of("\r\n") == std::string::npos;
+    // A path or script the file cannot give back as written empties its whole slot: its three
+    // keys go together, and the entries after it move up on reading.
+    const bool holdable = RecentValueHoldable(file) && RecentValueHoldable(script) && RecentValueHoldable(scriptFile);
     if (!holdable) {
       for (const char* suffix : {"", "S", "F"}) write("Recent", key + suffix, std::string());
       continue;

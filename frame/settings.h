@@ -67,6 +67,13 @@ std::string SaveSettings(const FrameSettingsPort& port);
 // file's path and why, one to a line.
 std::string SettingsUnsavedMessage(const std::string& why);
 
+// True when a recent value (a path, a script title or a script's file name) reads back from
+// the settings file as it was written. The file is ANSI text and a value is read from its
+// leading blanks on, up to its first "*", at most 254 bytes of it: a text with a "*", a line
+// break or a leading blank, a character the code page lacks (written as "?"), or too long,
+// comes back otherwise, and a path then names no file.
+bool RecentValueHoldable(const std::string& text);
+
 std::string BoolToText(int16_t flag);         // "True" for -1, else "False"
 int16_t TextToBool(const std::string& text);  // -1 when the first four characters are "True"
 

@@ -1,9 +1,13 @@
-// Test play: splitting the option texts and building the player's starts.
+// Test play: splitting the option texts, building the player's starts and checking the folder the
+// scratch chart names.
 #include "frame/testplay.h"
 
 #include <algorithm>
 
+#include "chartfmt/chartwrite.h"
+#include "chartfmt/defcode.h"
 #include "chartview/form1_publish.h"
+#include "platform/core/ansitext.h"
 
 namespace mk {
 
@@ -60,6 +64,36 @@ PlayerStart PlayHereStart(const ScrFormat& fmt, const std::string& installDir, i
 }
 
 PlayerStart StopStart(const ScrFormat& fmt, const std::string& installDir) { return With(fmt, installDir, fmt.VStop); }
+
+namespace {
+// A definition of table, from..the mode's highest, that names a file.
+bool NamesAFile(const std::vector<DefEntry>& table, int from, int16_t mode) {
+  const int last = std::min<int>(DefNumMax(mode), static_cast<int>(table.size()) - 1);
+  for (int n = from; n <= last; ++n)
+    if (!table[n].File.empty()) return true;
+  return false;
+}
+}  // namespace
+
+std::optional<std::string> ScratchFolderMisnamed(const DocData& doc) {
+  const ScrKeys& k = doc.Keys;
+  const bool looks =
+      (!k.Wav.empty() && NamesAFile(doc.Wav, 1, doc.Fmt.WNum)) ||
+      (!k.Bga.empty() && NamesAFile(doc.Bga, 0, doc.Fmt.BNum)) ||
+      (!k.Path.empty() && ((!k.Pre.empty() && !doc.Pre.empty()) || (!k.Wall.empty() && !doc.Wall.empty())));
+  if (!looks) return std::nullopt;
+  std::string folder = doc.Folder;  // as the scratch write leaves it
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::string written = plat::DecodeAnsi(plat::EncodeAnsi(OneLineText(folder)));
+  if (written == folder) return std::nullopt;
+  return written;
+}
+
+std::string ScratchFolderQuestion(const std::string& folder, const std::string& written) {
+  return "定義ファイル（WAV・BGA・ヘッダのファイル）のフォルダ\r\n" + folder +
+         "\r\nの名前には、テストプレイ用の一時ファイルに書けない文字があります。一時ファイルには\r\n" + written +
+         "\r\nと書かれるため、プレイヤーは定義ファイルを見つけられません。\r\nこのままテストプレイしますか？";
+}
 
 std::string PlayerStartFailure(const std::string& program) {
   return "テストプレイ用のプレイヤー " + program + " を起動できませんでした";

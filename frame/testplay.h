@@ -1,6 +1,8 @@
-// Test play: the external player's program and argument lists, built from the script's options.
+// Test play: the external player's program and argument lists, built from the script's options, and
+// the folder the scratch chart names for the player.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@ PlayerStart PlayAllStart(const ScrFormat& fmt, const std::string& installDir);
 PlayerStart PlayHereStart(const ScrFormat& fmt, const std::string& installDir, int16_t measure);
 // Stopping.
 PlayerStart StopStart(const ScrFormat& fmt, const std::string& installDir);
+
+// The chart's definition folder as the player's scratch file writes it (ANSI text on one line),
+// when that is not the folder and the player would look there for a file the chart names: a
+// sound or a picture, and with the script's folder line also the preview and the wallpaper.
+// The player then finds none of them. Nothing otherwise.
+std::optional<std::string> ScratchFolderMisnamed(const DocData& doc);
+// The question before such a test play: the folder, what the scratch file says instead, and
+// that the player will not find the files.
+std::string ScratchFolderQuestion(const std::string& folder, const std::string& written);
 
 // The message for a player that could not be started.
 std::string PlayerStartFailure(const std::string& program);

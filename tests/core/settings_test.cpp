@@ -375,6 +375,60 @@ TEST_F(Settings, ARecentPathWithALineBreakEmptiesItsSlot) {
   EXPECT_EQ(Raw("2"), "/c/ok.nxl*");
 }
 
+TEST(RecentValueHoldable, OnlyWhatTheFileGivesBackAsWritten) {
+  const struct {
+    std::string text;
+    bool held;
+  } cases[] = {
+      {"/c/a b/one.nxl", true},
+      {"/c/曲/譜面①.nxl", true},  // the code page has these
+      {"", true},                 // an entry without a script file
+      {"/c/곡 🎵/곡.nxl", false},  // "?" on disk
+      {"/c/é.nxl", false},
+      {"/c/a*b.nxl", false},  // read up to its "*"
+      {"/c/a\nb.nxl", false},
+      {" /c/a.nxl", false},  // read from its first character that is no blank
+      {"/" + std::string(252, 'b'), true},
+      {"/" + std::string(253, 'a'), false},                                        // its "*" is cut off
+      {std::string(126, 'x') + std::string("曲") + std::string(125, 'y'), true},   // 253 bytes
+      {std::string(126, 'x') + std::string("曲") + std::string(126, 'y'), false},  // 254 bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecentValueHoldable(c.text), c.held) << c.text;
+}
+
+// A recent entry the file cannot give back as written (a path, title or script file) empties
+// its whole slot: the file keeps ANSI text without a dead "?" entry, and on reading the entries
+// after it move up.
+TEST_F(Settings, ARecentEntryTheFileCannotHoldEmptiesItsSlotAndTheOthersMoveUpOnReading) {
+  const struct {
+    const char* name;
+    std::string file, script, scriptFile;
+  } cases[] = {
+      {"a folder of hangul and an emoji", "/c/곡 🎵/곡.nxl", "Nexal", "nexal.dfn"},
+      {"a star in the path", "/c/a*b.nxl", "Nexal", "nexal.dfn"},
+      {"a path too long", "/" + std::string(300, 'a'), "Nexal", "nexal.dfn"},
+      {"a script title the code page lacks", "/c/t.nxl", "넥살", "nexal.dfn"},
+      {"a script file the code page lacks", "/c/f.nxl", "Nexal", "넥살.dfn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSettings();
+    FakeFrame f = LoadFrom("");
+    g_RecentFiles = {"/c/new.nxl", c.file, "/c/old.nxl", "", ""};
+    g_RecentScripts = {"Nexal", c.script, "Dual", "", ""};
+    g_RecentScriptFiles = {"nexal.dfn", c.scriptFile, "dual.dfn", "", ""};
+    EXPECT_EQ(SaveSettings(f), "");
+    for (const char* key : {"1", "1S", "1F"}) EXPECT_EQ(Raw(key), "") << key;
+    EXPECT_EQ(Raw("2"), "/c/old.nxl*");
+    EXPECT_EQ(File().find('?'), std::string::npos);
+    EXPECT_EQ(plat::EncodeAnsi(plat::DecodeAnsi(File())), File());
+
+    Load();
+    EXPECT_EQ(g_RecentFiles, (std::vector<std::string>{"/c/new.nxl", "/c/old.nxl", "", "", ""}));
+    EXPECT_EQ(g_RecentScripts, (std::vector<std::string>{"Nexal", "Dual", "", "", ""}));
+  }
+}
+
 TEST_F(Settings, WindowPlacement) {
   FakeFrame f = LoadFrom("[Window]\r\nTop=0.1\r\nLeft=0.10\r\nWidth=12000\r\nHeight=-5\r\nState=2\r\n");
   EXPECT_EQ(f.applied.count(Placement::Top), 0u);

@@ -9,8 +9,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -27,6 +29,7 @@
 #include "editing/measures.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
+#include "platform/qtui/textbox.h"
 
 using namespace mk;
 using testsupport::FrameTest;
@@ -454,6 +457,57 @@ TEST_F(FrameEditTest, TheStandardTextKeysEditAHeaderTextBoxAndNotTheChart) {
   EXPECT_EQ(d.SelCount, 8);  // lanes A, S, D and F
   EXPECT_EQ(d.Obj[0].Mes[0].Obj[0], 0x78);
   EXPECT_EQ(GridObjects(d, 1, d.LaneCount), 0);
+}
+
+// Ctrl+V or Shift+Insert in the Free tab with nothing on the clipboard (under X11 the data of a
+// clipboard no program owns holds no format) leaves the statements and the chart as they were,
+// and the program running; text on the clipboard still pastes into the statements.
+TEST_F(FrameEditTest, APasteIntoTheFreeTabWithNothingToPasteDoesNothingAndTextStillPastes) {
+  ASSERT_TRUE(Start());
+  Form1* w = OpenCopy("simple_sample.s4k", "free.s4k");
+  DocData& d = w->Doc();
+  Frame().show();
+  QApplication::setActiveWindow(&Frame());
+  Frame().Tab1_Switch(3);
+  QPlainTextEdit* free = Frame().Text6();
+  ASSERT_TRUE(free->isVisible());
+  // Every multi-line box of the frame takes the guarded paste.
+  EXPECT_TRUE(Frame().findChildren<QTextEdit*>().isEmpty());
+  for (QPlainTextEdit* box : Frame().findChildren<QPlainTextEdit*>())
+    EXPECT_NE(dynamic_cast<plat::PlainTextBox*>(box), nullptr) << box->objectName().toStdString();
+  free->setPlainText(QStringLiteral("#ANY 1"));
+  free->moveCursor(QTextCursor::End);
+  free->setFocus();
+  Pump();
+  ClearClipboard();  // the chart's own paste has nothing either
+  const std::string statements = d.FreeText;
+  ASSERT_EQ(statements, "#ANY 1");
+  const int16_t undo = d.UndoOn;
+
+  const struct {
+    const char* name;
+    std::function<void()> empty;
+  } nothing[] = {
+      {"no data", [] { QApplication::clipboard()->clear(); }},
+      {"data without a format", [] { QApplication::clipboard()->setMimeData(new QMimeData); }},
+  };
+  for (const auto& c : nothing) {
+    for (const QKeyCombination key : {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert}) {
+      SCOPED_TRACE(std::string(c.name) + " " + QKeySequence(key).toString().toStdString());
+      c.empty();
+      QTest::keyClick(free, key.key(), key.keyboardModifiers());
+      EXPECT_EQ(free->toPlainText(), QStringLiteral("#ANY 1"));
+      EXPECT_EQ(d.FreeText, statements);
+      EXPECT_EQ(d.UndoOn, undo);
+    }
+  }
+
+  QApplication::clipboard()->setText(QStringLiteral("\n#ANY 2"));
+  QTest::keyClick(free, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(free->toPlainText(), QStringLiteral("#ANY 1\n#ANY 2"));
+  EXPECT_EQ(d.FreeText, "#ANY 1\r\n#ANY 2");
+  EXPECT_EQ(d.UndoOn, undo);
+  QApplication::clipboard()->clear();
 }
 
 TEST_F(FrameEditTest, WavCompactionLandsTheSelectionRenumbersAndRefillsTheList) {

@@ -19,6 +19,7 @@
 #include "frame/recent.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
+#include "platform/core/profile.h"
 
 using namespace mk;
 using testsupport::CallKind;
@@ -290,6 +291,43 @@ TEST_F(FrameTest, RecentEntriesFollowReadsAndWritesNewestFirst) {
     EXPECT_TRUE(a->isEnabled());
   }
   EXPECT_EQ(Frame().Menu("Menu_File_Recent_6"), nullptr);
+}
+
+// Charts read from or saved into a folder whose name the settings file (ANSI text) cannot hold
+// stay off the recent list: read again and again they push none of the real entries out, and
+// the file written at exit holds those entries and no "?".
+TEST_F(FrameTest, ChartsInAFolderTheSettingsFileCannotNameStayOffTheRecentList) {
+  const char* samples[] = {"nexal_sample.nxl", "simple_sample.s4k", "dual_sample.scd", "tapline_sample.tpl"};
+  const std::string lost = Install() + "곡 🎵/";
+  fs::create_directory(lost);
+  for (const char* s : samples) fs::copy_file(Sample(s), lost + s);
+  ASSERT_TRUE(Start());
+  for (const char* s : samples) Open(Sample(s));
+  const std::vector<std::string> want = {Sample(samples[3]), Sample(samples[2]), Sample(samples[1]), Sample(samples[0]),
+                                         ""};
+  ASSERT_EQ(g_RecentFiles, want);
+  for (const char* s : samples) {
+    Form1* w = Open(lost + s);
+    ASSERT_NE(w, nullptr) << s;
+    EXPECT_EQ(g_Docs[g_CurWin].FilePath, lost + s);
+    w->CloseWithoutQuestion();
+    Pump();
+  }
+  ASSERT_NE(Open(lost + samples[0]), nullptr);  // read again
+  std::string error;
+  ASSERT_TRUE(ChartWrite(lost + "saved.nxl", "saved.nxl", g_CurWin, g_Docs[g_CurWin].ScriptNo, 0, &error)) << error;
+  EXPECT_EQ(g_RecentFiles, want);
+  EXPECT_EQ(Frame().Menu("Menu_File_Recent_5"), nullptr);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Frame().Menu("Menu_File_Recent_" + std::to_string(i + 1))->text().toStdString(),
+              RecentCaption(i, want[i]));
+
+  Frame().close();
+  const std::string ini = dir_.Read("Mirkan.ini");
+  EXPECT_EQ(ini.find('?'), std::string::npos);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(plat::GetProfileString("Recent", std::to_string(i), "", 255, Install() + "Mirkan.ini"), want[i] + "*");
+  EXPECT_EQ(plat::GetProfileString("Recent", "4", "-", 255, Install() + "Mirkan.ini"), "");
 }
 
 TEST_F(FrameTest, RecentEntriesFromTheSettingsAreGreyedWithoutTheirFileOrScript) {

@@ -27,6 +27,7 @@
 #include "frame/arrange.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
+#include "platform/qtui/textbox.h"
 
 using namespace mk;
 using testsupport::CallKind;
@@ -419,6 +420,7 @@ TEST_F(FrameTest, TheScriptInformationShowsTheCurrentScriptsHelpInAWindowItFills
     EXPECT_EQ(dlg->windowTitle().toStdString(), "スクリプトインフォメーション");
     auto* text = dlg->findChild<QPlainTextEdit*>("Text1");
     ASSERT_NE(text, nullptr);
+    EXPECT_NE(dynamic_cast<plat::PlainTextBox*>(text), nullptr) << "a paste without data does nothing";
     shown = text->toPlainText().toStdString();
     dlg->resize(300, 200);
     QApplication::processEvents();

@@ -15,6 +15,7 @@
 #include "chartview/mixedbutton.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
+#include "platform/core/ansitext.h"
 #include "platform/qtui/qt_desktop.h"
 
 using namespace mk;
@@ -187,6 +188,70 @@ TEST_F(FrameTest, APlayerThatCannotStartOrAScratchChartThatCannotBeWrittenIsRepo
   for (const char* m : {"Menu_Play_PlayAll", "Menu_Play_PlayHere", "Menu_Play_Stop"})
     EXPECT_FALSE(Frame().Menu(m)->isEnabled()) << m;
   EXPECT_FALSE(Frame().Tool("TB1_PlayAll")->isEnabled());
+}
+
+// A chart in a folder whose name the player's scratch file (ANSI text) cannot hold: the scratch
+// file would name the folder with "?" and the player would find none of the chart's files, so
+// test play says so first; a cancel writes and starts nothing. Both shipped scripts with a
+// player: Nexal names the folder on a line of its own, Dual before each file name.
+TEST_F(FrameTest, TestPlayOfAChartInAFolderTheScratchFileCannotNameAsksFirst) {
+  const std::string program = WritePlayer(Install());
+  fs::copy_file(program, Install() + "dualplay");
+  const std::string lost = Install() + "곡 🎵/", held = Install() + "曲/";
+  for (const std::string& folder : {lost, held}) {
+    fs::create_directory(folder);
+    for (const char* sample : {"nexal_sample.nxl", "dual_sample.scd"}) fs::copy_file(Sample(sample), folder + sample);
+  }
+  ASSERT_TRUE(Start());
+  const std::string scratch = ScratchFilePath("temp.tmp");
+  const struct {
+    const char* sample;
+    const char* folderText;  // how the scratch file names the folder
+  } charts[] = {{"nexal_sample.nxl", "#FOLDER "}, {"dual_sample.scd", "#SND-P01 "}};
+  for (const auto& c : charts) {
+    SCOPED_TRACE(c.sample);
+    Form1* w = Open(lost + c.sample);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Frame().Menu("Menu_Play_PlayAll")->isEnabled());
+    DocData& d = g_Docs[g_CurWin];
+    d.Sel.assign(2, SelEntry{});
+    d.Sel[1] = SelEntry{1, 0, 0, 1, 0};
+    d.SelCount = 1;
+    const std::string folderAsWritten = plat::DecodeAnsi(plat::EncodeAnsi(lost));
+    ASSERT_NE(folderAsWritten, lost);
+    for (const char* m : {"Menu_Play_PlayAll", "Menu_Play_PlayHere"}) {
+      desk_.ClearCalls();
+      fs::remove(scratch);
+      desk_.ExpectMessageBox(plat::MsgAnswer::Cancel, {.textContains = folderAsWritten,
+                                                       .title = "確認",
+                                                       .buttons = plat::MsgButtons::OkCancel,
+                                                       .icon = plat::MsgIcon::Exclamation});
+      Frame().Menu(m)->trigger();
+      desk_.Verify();
+      EXPECT_EQ(desk_.CountOf(CallKind::StartProgram), 0u) << m;
+      EXPECT_FALSE(fs::exists(scratch)) << m;
+      EXPECT_EQ(d.SelCount, 1) << m << ": the selection stays lifted";
+    }
+    desk_.ClearCalls();
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = lost, .title = "確認"});
+    Frame().Menu("Menu_Play_PlayAll")->trigger();
+    desk_.Verify();
+    EXPECT_EQ(desk_.CountOf(CallKind::StartProgram), 2u);
+    EXPECT_NE(plat::DecodeAnsi(testsupport::ReadAll(scratch)).find(c.folderText + folderAsWritten), std::string::npos);
+    // Stopping names no file: no question.
+    desk_.ClearCalls();
+    Frame().Menu("Menu_Play_Stop")->trigger();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+    EXPECT_EQ(desk_.CountOf(CallKind::StartProgram), 1u);
+
+    // The same chart in a folder of characters the file holds plays without a question.
+    Open(held + c.sample);
+    desk_.ClearCalls();
+    Frame().Menu("Menu_Play_PlayAll")->trigger();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+    EXPECT_EQ(desk_.CountOf(CallKind::StartProgram), 2u);
+    EXPECT_NE(plat::DecodeAnsi(testsupport::ReadAll(scratch)).find(c.folderText + held), std::string::npos);
+  }
 }
 
 // The scripted desktop that starts programs for real, as the program's own desktop does, and

@@ -56,6 +56,47 @@ TEST(RecentTest, AddingMovesOrInsertsAtTheHead) {
   }
 }
 
+// The list holds what the settings file keeps: a path it cannot give back leaves the list as it
+// was, however often it is read, so no entry that would come back is pushed out.
+TEST(RecentTest, APathTheSettingsFileCannotHoldNeverEntersOrPushesOthersOut) {
+  const List full = {"/c/a.nxl", "/c/b.nxl", "/c/c.nxl", "/c/d.nxl", "/c/e.nxl"};
+  for (const std::string& path : List{"/c/곡 🎵/곡.nxl", "/c/a*b.nxl", "/c/a\nb.nxl", "/" + std::string(300, 'p')}) {
+    List files = full, scripts(5, "Nexal"), scriptFiles(5, "nexal.dfn");
+    for (int i = 0; i < 3; ++i) AddRecentEntry(files, scripts, scriptFiles, path, "Nexal", "nexal.dfn");
+    EXPECT_EQ(files, full) << path;
+    EXPECT_EQ(scripts, List(5, "Nexal")) << path;
+    EXPECT_EQ(scriptFiles, List(5, "nexal.dfn")) << path;
+  }
+  // A folder of characters the file holds enters as ever.
+  List files = full, scripts(5), scriptFiles(5);
+  AddRecentEntry(files, scripts, scriptFiles, "/c/曲/譜面.nxl", "Nexal", "nexal.dfn");
+  EXPECT_EQ(files, (List{"/c/曲/譜面.nxl", "/c/a.nxl", "/c/b.nxl", "/c/c.nxl", "/c/d.nxl"}));
+
+  // A script title or file name it cannot give back is listed empty; the path enters.
+  AddRecentEntry(files, scripts, scriptFiles, "/c/t.nxl", "넥살", "넥살.dfn");
+  EXPECT_EQ(files[0], "/c/t.nxl");
+  EXPECT_EQ(scripts[0], "");
+  EXPECT_EQ(scriptFiles[0], "");
+  AddRecentEntry(files, scripts, scriptFiles, "/c/u.nxl", "Nexal", "넥살.dfn");
+  EXPECT_EQ(scripts[0], "Nexal");
+  EXPECT_EQ(scriptFiles[0], "");
+}
+
+// Read from the settings, an entry whose canonical path the file cannot hold goes; the others
+// close up.
+TEST(RecentTest, CanonicalPathsTheSettingsFileCannotHoldLeaveTheList) {
+  testsupport::TempDir dir;
+  const std::string real = dir.path() + "/곡";
+  std::filesystem::create_directory(real);
+  std::filesystem::create_directory_symlink(real, dir.path() + "/link");
+  List files = {"/c/a.nxl", dir.path() + "/link/x.nxl", "/c/b.nxl", ""};
+  List scripts = {"A", "X", "B", ""}, scriptFiles = {"a.dfn", "x.dfn", "b.dfn", ""};
+  CanonicalRecentList(files, scripts, scriptFiles);
+  EXPECT_EQ(files, (List{"/c/a.nxl", "/c/b.nxl", "", ""}));
+  EXPECT_EQ(scripts, (List{"A", "B", "", ""}));
+  EXPECT_EQ(scriptFiles, (List{"a.dfn", "b.dfn", "", ""}));
+}
+
 TEST(RecentTest, CaptionsCarryOneHexDigitAccessKeyAndShowAmpersandsAsWritten) {
   const struct {
     int index;

@@ -1,6 +1,9 @@
 // The test player's starts: option texts split into arguments, the measure to play from.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "chartview/form1_publish.h"
 #include "frame/testplay.h"
 
@@ -63,6 +66,44 @@ TEST(TestPlayStarts, EachCommandStartsTheScriptsPlayerWithItsOptions) {
   EXPECT_EQ(LoadStart(f, install, "/t/temp.tmp").args, (Args{"/t/temp.tmp"}));
   EXPECT_EQ(PlayAllStart(f, install).args, Args{});
   EXPECT_EQ(StopStart(f, install).args, Args{});
+}
+
+// The scratch file names the folder in its code page on one line; a folder it cannot name is
+// only worth a word when the player would look there for a file the chart names.
+TEST(TestPlayStarts, AFolderTheScratchFileCannotNameCountsOnlyWhereThePlayerLooksForAFile) {
+  const std::string lost = "/c/곡 🎵/", written = "/c/? ?/";
+  const struct {
+    const char* name;
+    std::string folder;
+    bool pathKey;  // the script names the folder on a line of its own
+    std::function<void(DocData&)> define;
+    std::optional<std::string> misnamed;
+  } cases[] = {
+      {"a sound", lost, false, [](DocData& d) { d.Wav[1].File = "a.wav"; }, written},
+      {"a picture numbered 0", lost, false, [](DocData& d) { d.Bga[0].File = "a.bmp"; }, written},
+      {"a sound without the slash", "/c/곡 🎵", true, [](DocData& d) { d.Wav[5].File = "a.wav"; }, written},
+      {"no file named", lost, true, [](DocData& d) { d.Wav[1].Comment = "kick"; }, std::nullopt},
+      {"a preview with the folder line", lost, true, [](DocData& d) { d.Pre = "p.wav"; }, written},
+      {"a preview without it", lost, false, [](DocData& d) { d.Pre = "p.wav"; }, std::nullopt},
+      {"a folder of the code page", "/c/曲/", true, [](DocData& d) { d.Wav[1].File = "a.wav"; }, std::nullopt},
+      {"a line break", "/c/a\nb/", true, [](DocData& d) { d.Wall = "w.bmp"; }, "/c/a b/"},
+  };
+  for (const auto& c : cases) {
+    DocData d;
+    d.Keys.Wav = "WAV";
+    d.Keys.Bga = "BMP";
+    d.Keys.Pre = "PREVIEW";
+    d.Keys.Wall = "BACKBMP";
+    if (c.pathKey) d.Keys.Path = "FOLDER";
+    d.Fmt.WNum = d.Fmt.BNum = 1;
+    d.Wav.resize(256);
+    d.Bga.resize(256);
+    d.Folder = c.folder;
+    c.define(d);
+    EXPECT_EQ(ScratchFolderMisnamed(d), c.misnamed) << c.name;
+  }
+  EXPECT_NE(ScratchFolderQuestion(lost, written).find(lost + "\r\n"), std::string::npos);
+  EXPECT_NE(ScratchFolderQuestion(lost, written).find(written + "\r\n"), std::string::npos);
 }
 
 }  // namespace
