@@ -258,7 +258,9 @@ TEST_F(FrameEditTest, F8SwitchesTheModeAndKeepsTheSelectionWhereTheToolbarLandsI
   EXPECT_EQ(d.Obj[3].Mes[1].Obj[0], 1);
 }
 
-TEST_F(FrameEditTest, PasteFollowsTheNumberingModeAndNothingActsWithoutAChart) {
+// A block the chart cannot take is still offered: the menu item, the context menu and Ctrl+V
+// reach the paste, which pastes nothing and says why.
+TEST_F(FrameEditTest, PasteIntoAnotherNumberingModeSaysWhyAndNothingActsWithoutAChart) {
   ASSERT_TRUE(Start());
   Form1* simple = OpenCopy("simple_sample.s4k", "a.s4k");
   Form1* nexal = OpenCopy("nexal_sample.nxl", "b.nxl");
@@ -267,11 +269,32 @@ TEST_F(FrameEditTest, PasteFollowsTheNumberingModeAndNothingActsWithoutAChart) {
   Frame().EditM_Copy_Click();
   EXPECT_TRUE(Enabled("Menu_Edit_Paste"));
   Activate(nexal);  // another WAV numbering mode
-  EXPECT_FALSE(Enabled("Menu_Edit_Paste"));
-  EXPECT_FALSE(Enabled("EditM_Paste"));
-  Frame().Menu_Edit_Paste_Click();
-  EXPECT_EQ(nexal->Doc().SelCount, 0);
-  EXPECT_EQ(nexal->Doc().UndoOn, 0);
+  EXPECT_TRUE(Enabled("Menu_Edit_Paste"));
+  EXPECT_TRUE(Enabled("EditM_Paste"));
+  DocData& n = nexal->Doc();
+  const auto note = [this] { return Frame().Panel("Note")->toolTip().toStdString(); };
+  const std::string why = PasteRefusedText(n);
+  ASSERT_NE(why, "");
+  const std::function<void()> ways[] = {
+      [this] { Frame().Menu("Menu_Edit_Paste")->trigger(); },
+      [this] { Frame().Menu("EditM_Paste")->trigger(); },
+      [this, nexal] {
+        Frame().show();
+        QApplication::setActiveWindow(&Frame());
+        nexal->Picture1()->setFocus();
+        Pump();
+        QTest::keyClick(nexal->Picture1(), Qt::Key_V, Qt::ControlModifier);
+      },
+  };
+  for (size_t i = 0; i < std::size(ways); ++i) {
+    Frame().SetPanelText("Note", "");
+    ways[i]();
+    Pump();
+    EXPECT_EQ(note(), why) << "way " << i;
+    EXPECT_EQ(n.SelCount, 0) << "way " << i;
+    EXPECT_EQ(n.UndoOn, 0) << "way " << i;
+    EXPECT_EQ(n.Dirty, 0) << "way " << i;
+  }
   Activate(simple);
   EXPECT_TRUE(Enabled("Menu_Edit_Paste"));
 
