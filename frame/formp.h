@@ -346,9 +346,12 @@ class FormP : public QMainWindow,
   void ConnectDialogCommands();
   void ConnectEditCommands();
   void EnablePaste();
-  // Runs a WAV table command on the active chart window and republishes it. With erases, the
-  // objects the command would erase are counted first and, when there are any, asked about.
-  void WavTableCommand(bool (*command)(DocData&, int), int32_t (*erases)(const DocData&) = nullptr);
+  // Runs a WAV table command on the active chart window and, when it changed the chart,
+  // republishes it and marks it modified; when it changed nothing, the status bar says unchanged.
+  // With erases, the objects the command would erase are counted first and, when there are any,
+  // asked about.
+  void WavTableCommand(bool (*command)(DocData&, int), const char* unchanged,
+                       int32_t (*erases)(const DocData&) = nullptr);
   void TextFocusChanged(QWidget* now);
   void OnSubWindowActivated(QMdiSubWindow* w);
   bool CloseAllCharts();

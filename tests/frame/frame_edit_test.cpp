@@ -23,6 +23,7 @@
 #include "chartview/formglobals.h"
 #include "chartview/mixedbutton.h"
 #include "chartview/picturebox.h"
+#include "deftables/wavtable.h"
 #include "editing/clipboard.h"
 #include "editing/measures.h"
 #include "frame/settings.h"
@@ -554,6 +555,41 @@ TEST_F(FrameEditTest, ReleasingUnusedWavsEmptiesTheirRowsAndEndsTheUndo) {
   EXPECT_EQ(d.UndoOn, 0);
   EXPECT_FALSE(Enabled("Menu_Edit_Undo"));
   EXPECT_EQ(d.Dirty, -1);
+}
+
+// A table with nothing to release or compact: the chart is not marked, its undo stays, and the
+// status bar says why nothing happened.
+TEST_F(FrameEditTest, WavCommandsWithNothingToDoLeaveTheChartUnmarkedAndSaySo) {
+  ASSERT_TRUE(Start());
+  Form1* w = OpenCopy("simple_sample.s4k", "tidy.s4k");  // a.wav and b.wav, both used
+  DocData& d = w->Doc();
+  const auto table = d.Wav;
+  const auto grid = d.Obj;
+  d.CurLane = 1;
+  d.CurMes = 0;
+  Frame().Menu("EditM_SelectLane")->trigger();  // floating objects land and count as uses
+  ASSERT_GT(d.SelCount, 0);
+  const struct {
+    const char* item;
+    const char* note;
+  } cases[] = {{"Menu_Edit_WAVDel", kWavNothingToReleaseText}, {"Menu_Edit_WAVCmp", kWavNothingToCompactText}};
+  for (const auto& c : cases) {
+    Frame().SetPanelText("Note", "");
+    Frame().Menu(c.item)->trigger();
+    EXPECT_EQ(Frame().Panel("Note")->toolTip().toStdString(), c.note) << c.item;
+    EXPECT_EQ(d.SelCount, 0) << c.item;
+    EXPECT_EQ(d.Wav, table) << c.item;
+    EXPECT_EQ(d.Obj, grid) << c.item;
+    EXPECT_EQ(d.Dirty, 0) << c.item;
+    EXPECT_EQ(w->windowTitle().toStdString().find('*'), std::string::npos) << c.item;
+  }
+  // With something to release the command runs as before: marked, and nothing said.
+  d.Wav[7].File = "spare.wav";
+  Frame().SetPanelText("Note", "");
+  Frame().Menu("Menu_Edit_WAVDel")->trigger();
+  EXPECT_EQ(d.Wav[7], DefEntry{});
+  EXPECT_EQ(d.Dirty, -1);
+  EXPECT_EQ(Frame().Panel("Note")->toolTip().toStdString(), "");
 }
 
 // The enabled state of every item of both menus after each step of a short session.
