@@ -271,6 +271,8 @@ class FormP : public QMainWindow,
   void Grid_DblClick(DefList l);            // choose the definition's file
   void Grid_KeyUp(DefList l, int key, int shift);
   void Grid_MouseUp(DefList l, int button, QPoint global);
+  // The list's context menu at global, for the selected row, which becomes current first.
+  void Grid_MenuRequest(DefList l, QPoint global);
   void Grid1_MouseMove();
   void DefComment(DefList l);
   void DefErase(DefList l);
