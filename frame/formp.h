@@ -16,6 +16,7 @@
 
 #include "chartfmt/chartio.h"
 #include "chartfmt/chartwrite.h"
+#include "chartfmt/scriptmsg.h"
 #include "chartview/chartframe.h"
 #include "deftables/deflists.h"
 #include "deftables/defmove.h"
@@ -378,6 +379,10 @@ class FormP : public QMainWindow,
   // chart cannot be read, so that no window is taken or reused for it. ahead keeps the read for
   // the window.
   bool CheckChartReadable(const std::string& path, const std::string& title, int16_t script, ChartReadAhead& ahead);
+  // Shows why a script or chart could not be read. A fatal script fault found while the program
+  // starts (no chart has been edited yet) ends it as the registry's faults do, naming the script
+  // to mend; later it only keeps its window from opening, so that no other chart is lost.
+  void ReportReadFault(const ScriptMessage& m);
   void RefreshRecentMenu();
   // Takes a new window, or re-initialises window current, with script and gives it the chart
   // read ahead (read again should the file have changed since): 1 when the chart was read, 0
