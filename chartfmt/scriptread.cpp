@@ -30,7 +30,8 @@ std::vector<std::string> SplitScriptList(const std::string& v, size_t limit) {
 
 namespace {
 
-const char kPartError[] = "不正なパートNoを検出しました";
+const char kPartReason[] = "で不正なパートNoを検出しました（前のレーンより小さいパートNoです）";
+const char kFirstPartReason[] = "で不正なパートNoを検出しました（パートNoは 0 以上です）";
 const char kRangeReason[] = "の数値が範囲外です";
 const char kLaneFieldsReason[] = "のレーン定義の項目が足りません";
 const char kGroupPiecesReason[] = "の #GT 定義の項目が足りません";
@@ -310,11 +311,7 @@ bool Reader::LaneLine(const std::string& line) {
   if (!Number(fields[7], lane.Part)) return false;
   lane.PChannel = fields.size() > 8 && !fields[8].empty() ? fields[8] : lane.Channel;
   lane.PBackChannel = fields.size() > 9 && !fields[9].empty() ? fields[9] : lane.BackChannel;
-  if (lane.Part < doc_.MaxPart) {
-    result_.ok = false;
-    result_.message = ScriptError(kPartError, true);
-    return false;
-  }
+  if (lane.Part < doc_.MaxPart) return Fail(doc_.LaneCount == 0 ? kFirstPartReason : kPartReason);
   if (lane.Part > doc_.MaxPart) {
     doc_.MaxPart = lane.Part;
     ++doc_.PartCount;
@@ -423,9 +420,12 @@ ScriptReadResult ReadScript(const std::string& path, DocData& doc, std::string& 
     ScriptReadResult r;
     r.ok = false;
     r.message = ScriptOpenError(name, false);
+    r.message.file = path;
     return r;
   }
-  return ReadScriptLines(lines, name, doc, info);
+  ScriptReadResult r = ReadScriptLines(lines, name, doc, info);
+  if (!r.ok) r.message.file = path;  // the script to mend, where the program ends over it
+  return r;
 }
 
 namespace {

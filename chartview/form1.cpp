@@ -191,11 +191,8 @@ bool Form1::Form_Load() {
   ClearThisWin();
   Doc().Sel.assign(1, SelEntry{});
   const ScriptReadResult r = ScrRead(g_NewScript);
-  if (!r.ok) {
-    if (!r.message.empty())
-      plat::TheDesktop().MessageBox(r.message.text, r.message.title, plat::MsgButtons::Ok, r.message.icon);
-    return false;
-  }
+  loadFault_ = r.ok ? ScriptMessage{} : r.message;
+  if (!r.ok) return false;
   combo1_->setCurrentIndex(g_DefGrid);
   Combo1_Click();
   combo2_->setCurrentIndex(g_DefMag);

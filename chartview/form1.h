@@ -60,8 +60,10 @@ class Form1 : public QMdiSubWindow, public ScriptWindowSteps {
   // once the window is in its multi-document area).
   void SetDesignSize();
   // Takes g_NewSlot and g_NewScript, resets the record and reads the script. False when the
-  // script could not be read: its message has been shown and the window must not stay open.
+  // script could not be read: the window must not stay open, and LoadFault holds the message the
+  // opener shows (the opener knows whether the program is starting and ends over a fatal one).
   bool Form_Load();
+  const ScriptMessage& LoadFault() const { return loadFault_; }
   void vbWheelMinus();
   void vbWheelPlus();
   void vbMButtonUp() {}
@@ -166,6 +168,7 @@ class Form1 : public QMdiSubWindow, public ScriptWindowSteps {
 
   ChartFrame* frame_;
   int16_t winNo_ = 0;
+  ScriptMessage loadFault_;  // why the last Form_Load failed
   bool discard_ = false;
   // The canvas and strip mouse events, turned into gesture calls (form1_mouse.cpp).
   bool CanvasEvent(QObject* watched, QEvent* e);

@@ -132,7 +132,9 @@ void PublishChart(const DocData& doc, int16_t window, const std::string& scriptI
   for (FrameMenu m : {FrameMenu::Menu_Edit_Copy, FrameMenu::Menu_Edit_Cut, FrameMenu::Menu_Edit_Delete,
                       FrameMenu::EditM_Copy, FrameMenu::EditM_Cut, FrameMenu::EditM_Delete})
     frame.SetMenuEnabled(m, sel);
-  const bool paste = ClipPasteable(doc);
+  // Paste is offered whenever the clipboard holds a block, also one this chart cannot take: the
+  // click or Ctrl+V then reaches the command, which says in the status bar why nothing was pasted.
+  const bool paste = ClipHoldsBlock();
   frame.SetMenuEnabled(FrameMenu::Menu_Edit_Paste, paste);
   frame.SetMenuEnabled(FrameMenu::EditM_Paste, paste);
 

@@ -169,6 +169,7 @@ ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vect
             ++r.leftOut;
             continue;
           }
+          r.openToPlain += v > kOpenObjectBase && value <= kOpenObjectBase;
           // Two source lanes sent to one target lane: the later lane's object takes the place,
           // and the one it covers is named.
           MesData& w = to.Write(m);
@@ -191,7 +192,10 @@ ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vect
   return r;
 }
 
-std::string ConvertLeftOutMessage(const ConvertResult& r) {
+namespace {
+
+// What was left out: one sentence for objects alone, otherwise a list.
+std::string LeftOutPart(const ConvertResult& r) {
   const std::string objects = "変換先のレーンに置けないオブジェ " + std::to_string(r.leftOut) + " 個";
   const bool onlyObjects = r.droppedLane == 0 && r.overlapped == 0 && r.lengthsLeftOut == 0 && r.noFile == 0 &&
                            r.wavLeftOut.empty() && r.bgaLeftOut.empty() && r.headerLeftOut.empty();
@@ -214,6 +218,19 @@ std::string ConvertLeftOutMessage(const ConvertResult& r) {
   definitions("WAV定義", r.wavLeftOut);
   definitions("BGA定義", r.bgaLeftOut);
   for (const std::string& h : r.headerLeftOut) m += "\r\n" + h;
+  return m;
+}
+
+}  // namespace
+
+std::string ConvertLeftOutMessage(const ConvertResult& r) {
+  std::string m = LeftOutPart(r);
+  // Carried, but not as they were: the chart plays them as ordinary objects.
+  if (r.openToPlain > 0) {
+    if (!m.empty()) m += "\r\n\r\n";
+    m += "グループの先頭ではないレーンに移ったオープンオブジェ " + std::to_string(r.openToPlain) +
+         " 個は通常のオブジェとして変換しました";
+  }
   return m;
 }
 

@@ -35,6 +35,10 @@ LaneMapPage LaneMapDefaults(const DocData& src, const DocData& dst);
 // True when the target's WAV numbering offers fewer numbers than the source's: the source's
 // WAV definitions are then compacted (in a copy) before they are carried.
 bool ConvertShrinksWav(const DocData& src, const DocData& dst);
+// The warning shown before such a conversion.
+inline constexpr const char* kConvertCompactsText =
+    "変換元と変換先のWAV定義数が違うため、\r\n変換先ではWAV定義を詰めます（変換元の譜面はそのままです）。\r\n"
+    "その際BGAオブジェは番号か狂うので注意して下さい。";
 
 struct ConvertResult {
   bool compacted = false;      // the source's definitions were moved together first
@@ -43,6 +47,7 @@ struct ConvertResult {
   int32_t overlapped = 0;      // objects covered by another source lane's sent to the same place
   int32_t lengthsLeftOut = 0;  // measure lengths the target's file cannot hold where they would go
   int32_t noFile = 0;          // objects the compaction erased: their WAV number named no file
+  int32_t openToPlain = 0;     // open objects carried as ordinary ones: their target lane starts no group
   // Definitions the target's file cannot hold (a number past its table, or a table its script
   // does not write), each as its code in the source's numbering with its file name:
   // "ZZ「last.jpg」". Numbers of WAV definitions are those after the compaction.
@@ -61,7 +66,7 @@ struct ConvertResult {
 // except that one the target lane cannot hold (a number above the lane's table, a back-layer
 // object on a lane without a back channel, a tempo above 255, anything the target's chart lines
 // cannot carry) is left out and counted; an open object off a group's first lane lands as an
-// ordinary one, as a dropped selection does. Floating entries the source grid cannot hold are
+// ordinary one, as a dropped selection does, and is counted too. Floating entries the source grid cannot hold are
 // counted as left out, and so are the objects of lanes the map drops and those the compaction
 // erases (numbers without a file). Where two source lanes send objects to one place, the later
 // lane's object takes it and the covered one is counted. Measure lengths live on the tempo lane: they are carried from
@@ -71,8 +76,8 @@ struct ConvertResult {
 ConvertResult ConvertChartCopy(const DocData& src, DocData& dst, const std::vector<int16_t>& laneMap, int maxMeasure);
 
 // The message that names what the conversion left out (r's objects, definitions and header
-// values; at most kLeftOutNames definitions of a table by name, the rest counted); empty when
-// nothing was left out.
+// values; at most kLeftOutNames definitions of a table by name, the rest counted) and the open
+// objects it carried as ordinary ones; empty when everything was carried as it was.
 inline constexpr size_t kLeftOutNames = 5;
 std::string ConvertLeftOutMessage(const ConvertResult& r);
 

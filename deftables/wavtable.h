@@ -32,4 +32,8 @@ std::string WavCompactQuestion(int32_t erased);
 // True when an entry changed.
 bool WAVDelUnused(DocData& doc, int maxMeasure);
 
+// What the status bar says when a command found nothing to change (the chart stays unmarked).
+inline constexpr const char* kWavNothingToCompactText = "詰めるWAV定義はありません（WAV配列は整理済みです）";
+inline constexpr const char* kWavNothingToReleaseText = "解除する未使用WAVはありません";
+
 }  // namespace mk

@@ -31,6 +31,8 @@ void ClearClipboard() {
   g_ClipBMode = 0;
 }
 
+bool ClipHoldsBlock() { return g_ClipCount > 0; }
+
 bool ClipPasteable(const DocData& d) {
   return g_ClipCount > 0 && d.Fmt.WNum == g_ClipMode && d.Fmt.BNum == g_ClipBMode;
 }

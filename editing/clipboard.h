@@ -34,6 +34,10 @@ extern int16_t g_ClipBMode;
 // Empties the clipboard (the start-up state).
 void ClearClipboard();
 
+// True when the clipboard holds a block (the Paste items are offered then; a block a chart
+// cannot take is refused by the paste with its reason).
+bool ClipHoldsBlock();
+
 // True when the clipboard holds a block that d can take: not empty, and copied from a chart with
 // the same WAV and BGA numbering modes (a block of larger numbers must not reach a chart of a
 // smaller range).

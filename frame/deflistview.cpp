@@ -15,6 +15,10 @@ int DefListView::SelectedRow() const {
 
 void DefListView::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) {
+    // No drag, rubber band or editing starts from a right press: only the row changes.
+    QTreeWidgetItem* it = itemAt(e->position().toPoint());
+    rightOnRow_ = it != nullptr;
+    if (it) setCurrentItem(it);
     e->accept();
     return;
   }
@@ -28,7 +32,28 @@ void DefListView::mouseReleaseEvent(QMouseEvent* e) {
                      : e->button() == Qt::MiddleButton ? 4
                                                        : 0;
   if (mouseUp) mouseUp(button, e->globalPosition().toPoint());
+  if (button == 2 && rightOnRow_ && menuRequest) menuRequest(e->globalPosition().toPoint());
+  if (button == 2) rightOnRow_ = false;
 }
+
+void DefListView::keyPressEvent(QKeyEvent* e) {
+  const bool menuKey = e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && ClassicShift(e->modifiers()) == 1);
+  if (!menuKey) {
+    QTreeWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
+  if (!menuRequest) return;
+  // Under the selected row, or at the list's corner when no row is selected.
+  QPoint at(0, 0);
+  if (QTreeWidgetItem* it = currentItem()) {
+    scrollToItem(it);
+    at = visualItemRect(it).bottomLeft();
+  }
+  menuRequest(viewport()->mapToGlobal(at));
+}
+
+void DefListView::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
 
 void DefListView::keyReleaseEvent(QKeyEvent* e) {
   QTreeWidget::keyReleaseEvent(e);

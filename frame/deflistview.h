@@ -17,17 +17,28 @@ class DefListView : public QTreeWidget {
   // keypad flag is not part of it.
   std::function<void(int key, int shift)> keyUp;
   std::function<void()> mouseMove;
+  // The context menu is wanted for the selected row, at this global point: after a right click
+  // on a row (which the press has made the selected row), or from the keyboard (the menu key or
+  // Shift+F10). A right click below the last row asks for no menu.
+  std::function<void(QPoint global)> menuRequest;
 
   // 1-based position of the selected row, 0 when none is selected.
   int SelectedRow() const;
 
  protected:
-  // A right press leaves the selection alone: the context menu acts on the current definition,
-  // which stays the row shown selected.
+  // A right press on a row makes it the selected row, as a left press does, so that the context
+  // menu the release opens acts on the definition the user pointed at.
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  // The menu opens on the right release and on the keys above; the platform's own context-menu
+  // event is taken here so that it opens nothing more.
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  bool rightOnRow_ = false;  // the last right press was on a row
 };
 
 // The classic key code of a Qt key (letters and digits as their upper-case character, Delete 46,

@@ -16,6 +16,7 @@
 
 #include "chartfmt/chartio.h"
 #include "chartfmt/chartwrite.h"
+#include "chartfmt/scriptmsg.h"
 #include "chartview/chartframe.h"
 #include "deftables/deflists.h"
 #include "deftables/defmove.h"
@@ -271,6 +272,8 @@ class FormP : public QMainWindow,
   void Grid_DblClick(DefList l);            // choose the definition's file
   void Grid_KeyUp(DefList l, int key, int shift);
   void Grid_MouseUp(DefList l, int button, QPoint global);
+  // The list's context menu at global, for the selected row, which becomes current first.
+  void Grid_MenuRequest(DefList l, QPoint global);
   void Grid1_MouseMove();
   void DefComment(DefList l);
   void DefErase(DefList l);
@@ -346,9 +349,12 @@ class FormP : public QMainWindow,
   void ConnectDialogCommands();
   void ConnectEditCommands();
   void EnablePaste();
-  // Runs a WAV table command on the active chart window and republishes it. With erases, the
-  // objects the command would erase are counted first and, when there are any, asked about.
-  void WavTableCommand(bool (*command)(DocData&, int), int32_t (*erases)(const DocData&) = nullptr);
+  // Runs a WAV table command on the active chart window and, when it changed the chart,
+  // republishes it and marks it modified; when it changed nothing, the status bar says unchanged.
+  // With erases, the objects the command would erase are counted first and, when there are any,
+  // asked about.
+  void WavTableCommand(bool (*command)(DocData&, int), const char* unchanged,
+                       int32_t (*erases)(const DocData&) = nullptr);
   void TextFocusChanged(QWidget* now);
   void OnSubWindowActivated(QMdiSubWindow* w);
   bool CloseAllCharts();
@@ -373,6 +379,10 @@ class FormP : public QMainWindow,
   // chart cannot be read, so that no window is taken or reused for it. ahead keeps the read for
   // the window.
   bool CheckChartReadable(const std::string& path, const std::string& title, int16_t script, ChartReadAhead& ahead);
+  // Shows why a script or chart could not be read. A fatal script fault found while the program
+  // starts (no chart has been edited yet) ends it as the registry's faults do, naming the script
+  // to mend; later it only keeps its window from opening, so that no other chart is lost.
+  void ReportReadFault(const ScriptMessage& m);
   void RefreshRecentMenu();
   // Takes a new window, or re-initialises window current, with script and gives it the chart
   // read ahead (read again should the file have changed since): 1 when the chart was read, 0

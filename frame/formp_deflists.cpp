@@ -48,6 +48,7 @@ void FormP::ConnectDefPanel() {
     });
     connect(v, &QTreeWidget::itemDoubleClicked, this, [this, l] { Grid_DblClick(l); });
     v->mouseUp = [this, l](int button, QPoint global) { Grid_MouseUp(l, button, global); };
+    v->menuRequest = [this, l](QPoint global) { Grid_MenuRequest(l, global); };
     v->keyUp = [this, l](int key, int shift) { Grid_KeyUp(l, key, shift); };
   }
   static_cast<DefListView*>(grid1_)->mouseMove = [this] { Grid1_MouseMove(); };
@@ -173,20 +174,28 @@ void FormP::Grid_KeyUp(DefList l, int key, int shift) {
   if (l == DefList::Grid2) PreviewBGA();
 }
 
-void FormP::Grid_MouseUp(DefList l, int button, QPoint global) {
+void FormP::Grid_MouseUp(DefList l, int button, QPoint /*global*/) {
   DocData* d = CurDoc();
   if (!d) return;
-  if (button == 1) {
-    if (l == DefList::Grid2) {
-      PreviewBGA();
-      return;
-    }
-    const DefEntry* e = CurrentDefEntry(*d, DefKind::Wav);
-    if (defTools_.at(DefTool::TB2_Prev)->isChecked() && e && !e->File.empty() && IsFile(d->Folder + e->File))
-      PreviewPlay(d->Folder + e->File);
-  } else if (button == 2) {
-    (l == DefList::Grid1 ? GridM() : BGAM())->popup(global);
+  if (button != 1) return;  // a right click opens the context menu through Grid_MenuRequest
+  if (l == DefList::Grid2) {
+    PreviewBGA();
+    return;
   }
+  const DefEntry* e = CurrentDefEntry(*d, DefKind::Wav);
+  if (defTools_.at(DefTool::TB2_Prev)->isChecked() && e && !e->File.empty() && IsFile(d->Folder + e->File))
+    PreviewPlay(d->Folder + e->File);
+}
+
+// The menu's commands act on the current definition: the row the user pointed at (or, by
+// keyboard, the selected one) is made current first, also when it was already selected while
+// the canvas had changed the number meanwhile.
+void FormP::Grid_MenuRequest(DefList l, QPoint global) {
+  DocData* d = CurDoc();
+  if (!d) return;
+  SelectDefRow(*d, KindOf(l), static_cast<DefListView*>(List(l))->SelectedRow());
+  if (l == DefList::Grid2) PreviewBGA();
+  (l == DefList::Grid1 ? GridM() : BGAM())->popup(global);
 }
 
 void FormP::Grid1_MouseMove() {

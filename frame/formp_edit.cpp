@@ -165,10 +165,10 @@ void FormP::Menu_Edit_SelectAll_Click() { EditM_SelectAll_Click(); }
 // Both WAV commands land the floating selection through the window first (the drop may grow the
 // chart, and the window's scroll range follows), then republish the chart, whose definition
 // lists change. The compaction erases the objects whose number names no file: it asks first.
-void FormP::Menu_Edit_WAVCmp_Click() { WavTableCommand(&WAVCompact, &WAVCompactErases); }
-void FormP::Menu_Edit_WAVDel_Click() { WavTableCommand(&WAVDelUnused); }
+void FormP::Menu_Edit_WAVCmp_Click() { WavTableCommand(&WAVCompact, kWavNothingToCompactText, &WAVCompactErases); }
+void FormP::Menu_Edit_WAVDel_Click() { WavTableCommand(&WAVDelUnused, kWavNothingToReleaseText); }
 
-void FormP::WavTableCommand(bool (*command)(DocData&, int), int32_t (*erases)(const DocData&)) {
+void FormP::WavTableCommand(bool (*command)(DocData&, int), const char* unchanged, int32_t (*erases)(const DocData&)) {
   Form1* w = EditTarget();
   if (!w) return;
   w->ObjDeSel();
@@ -178,7 +178,11 @@ void FormP::WavTableCommand(bool (*command)(DocData&, int), int32_t (*erases)(co
     w->ObjDraw();  // the landed selection
     return;
   }
-  command(w->Doc(), g_MaxMeasure);
+  if (!command(w->Doc(), g_MaxMeasure)) {
+    w->ObjDraw();  // the landed selection
+    w->StatusNote(unchanged);
+    return;
+  }
   w->SetThisWin();
   w->ObjDraw();
   SetDirty();

@@ -56,7 +56,9 @@ Form1* FormP::NewWindowStep() {
     w->resize(std::min(w->width(), area.width() - at.x()), std::min(w->height(), area.height() - at.y()));
   g_Wins[slot] = w;
   if (!w->Form_Load()) {
+    const ScriptMessage fault = w->LoadFault();
     w->CloseWithoutQuestion();
+    ReportReadFault(fault);
     return nullptr;
   }
   if (w->x() < 0 || w->y() < 0) w->move(std::max(0, w->x()), std::max(0, w->y()));
@@ -68,7 +70,9 @@ bool FormP::ReuseStep(int16_t win) {
   if (!w) return false;
   g_NewSlot = win;
   if (w->RefleshScr()) return true;
+  const ScriptMessage fault = w->LoadFault();
   w->CloseWithoutQuestion();
+  ReportReadFault(fault);
   return false;
 }
 

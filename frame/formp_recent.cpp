@@ -8,6 +8,7 @@
 #include "chartview/formglobals.h"
 #include "frame/chartprobe.h"
 #include "frame/formp.h"
+#include "frame/frmsplash.h"
 #include "frame/queryopen.h"
 #include "frame/recent.h"
 #include "platform/core/desktop.h"
@@ -28,8 +29,20 @@ bool FormP::CheckChartReadable(const std::string& path, const std::string& title
   const ScriptMessage fault = TryChartRead(path, title, script, &ahead);
   SetWaitCursor(false);
   if (fault.empty()) return true;
-  plat::TheDesktop().MessageBox(fault.text, fault.title, plat::MsgButtons::Ok, fault.icon);
+  ReportReadFault(fault);
   return false;
+}
+
+void FormP::ReportReadFault(const ScriptMessage& m) {
+  if (m.empty() || ended_) return;
+  if (!(m.fatal && loading_)) {
+    plat::TheDesktop().MessageBox(m.text, m.title, plat::MsgButtons::Ok, m.icon);
+    return;
+  }
+  plat::TheDesktop().MessageBox(StartEndingText(m), m.title, plat::MsgButtons::Ok, m.icon);
+  exitStatus_ = 1;  // a start that could not run is no success
+  g_SplashMode = 0;
+  All_End();
 }
 
 int16_t FormP::OpenChart(ChartReadAhead&& ahead, int16_t script, OpenTarget target, int16_t current) {

@@ -84,17 +84,10 @@ bool FormP::MDIForm_Load() {
   Picture1_Resize();
   ClearFramePanels(*this);  // no chart yet
 
-  const ScriptMessage msg = LoadScriptList(g_InstallDir, g_DefExt);
-  if (!msg.empty()) {
-    plat::TheDesktop().MessageBox(msg.fatal ? StartEndingText(msg) : msg.text, msg.title, plat::MsgButtons::Ok,
-                                  msg.icon);
-  }
-  if (msg.fatal) {
-    exitStatus_ = 1;  // a start that could not run is no success
-    g_SplashMode = 0;
-    All_End();
-    return false;
-  }
+  // A fatal fault of the registry ends the start; so does one that a window's reading of a script
+  // finds below, before any chart has been edited.
+  ReportReadFault(LoadScriptList(g_InstallDir, g_DefExt));
+  if (ended_) return false;
   BuildScriptItems();
   BuildRecentMenu();
 
@@ -108,6 +101,7 @@ bool FormP::MDIForm_Load() {
     if (r > 0) opened += r;
     if (r < 0) unread.push_back(path);
   }
+  if (ended_) return false;
   if (!unread.empty())
     plat::TheDesktop().MessageBox(UnopenedFilesMessage(unread), "警告", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
   if (opened == 0 && !ended_) {

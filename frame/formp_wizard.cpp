@@ -62,11 +62,9 @@ void FormP::ConvertChartCopy(int16_t s, int16_t d, const std::vector<int16_t>& l
   if (!source || !target) return;
   SetWaitCursor(true);
   source->ObjDeSel();
+  // The compaction works on the converted copy: the source chart keeps its table and numbers.
   if (ConvertShrinksWav(source->Doc(), target->Doc()))
-    plat::TheDesktop().MessageBox(
-        "変換元と変換先のWAV定義数が違うため、\r\n変換元のWAV定義を詰めます。\r\nその際BGAオブジェは番号か狂うので注意"
-        "して下さい。",
-        "警告", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+    plat::TheDesktop().MessageBox(kConvertCompactsText, "警告", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
   const ConvertResult r = mk::ConvertChartCopy(source->Doc(), target->Doc(), laneMap, g_MaxMeasure);
   target->Mes_Change(0);
   target->ObjDraw();

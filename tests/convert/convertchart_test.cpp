@@ -164,6 +164,9 @@ TEST(ConvertChartCopy, CompactsACopyAndLeavesOutWhatTheTargetCannotHold) {
   EXPECT_EQ(dst.Wav[2].File, "b.wav");
   EXPECT_EQ(dst.Obj[1].Mes[0].Obj[0], 2);
   EXPECT_EQ(dst.Obj[1].Mes[0].Obj[96], 2);  // the target has no group: it lands ordinary
+  EXPECT_EQ(r.openToPlain, 1);              // and the message says so
+  EXPECT_NE(mk::ConvertLeftOutMessage(r).find("オープンオブジェ 1 個は通常のオブジェとして変換しました"),
+            std::string::npos);
   EXPECT_EQ(dst.Obj[1].Mes[1].Obj[0], 0);
   EXPECT_EQ(dst.Obj[2].Mes[0].BackObj[48], 1);
   EXPECT_EQ(dst.Obj[2].Mes[1].Obj[0], 2);
@@ -173,6 +176,50 @@ TEST(ConvertChartCopy, CompactsACopyAndLeavesOutWhatTheTargetCannotHold) {
   EXPECT_EQ(src.Wav, before.Wav);
   EXPECT_EQ(src.Obj, before.Obj);
   EXPECT_EQ(src.Sel, before.Sel);
+}
+
+// An open object stays open only on a lane that starts a group in the target; elsewhere it is
+// carried as an ordinary object, which the message counts apart from what was left out.
+TEST(ConvertChartCopy, OpenObjectsOffAGroupsFirstLaneAreCarriedAsOrdinaryAndNamed) {
+  const auto groups = [](mk::DocData& d, std::vector<int16_t> lanes) {
+    d.Fmt.Gt.clear();
+    for (int16_t l : lanes) d.Fmt.Gt.push_back({"G" + std::to_string(l), l, "P" + std::to_string(l), ""});
+    d.Fmt.GtCount = static_cast<int16_t>(lanes.size() - 1);
+  };
+  mk::DocData src = Record(8, 2, 1, 1);
+  groups(src, {1, 5});
+  Put(src, 1, 0, 0, 10001);  // a group's first lane in both charts: stays open
+  Put(src, 5, 0, 0, 10002);  // the target's lane 5 starts no group
+  Put(src, 5, 1, 96, 10003);
+  Put(src, 6, 1, 0, 4);            // ordinary objects are not counted
+  Put(src, 5, 2, 0, 10004, true);  // a back-layer value is no open object: left out, not carried
+  mk::DocData dst = Record(8, 2, 1, 1);
+  groups(dst, {1});
+  const std::vector<int16_t> same = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  mk::ConvertResult r = mk::ConvertChartCopy(src, dst, same, 499);
+  EXPECT_EQ(dst.Obj[1].Mes[0].Obj[0], 10001);
+  EXPECT_EQ(dst.Obj[5].Mes[0].Obj[0], 2);
+  EXPECT_EQ(dst.Obj[5].Mes[1].Obj[96], 3);
+  EXPECT_EQ(dst.Obj[6].Mes[1].Obj[0], 4);
+  EXPECT_EQ(r.openToPlain, 2);
+  EXPECT_EQ(r.leftOut, 1);
+  EXPECT_EQ(mk::ConvertLeftOutMessage(r),
+            "変換先のレーンに置けないオブジェ 1 個は変換しませんでした\r\n\r\n"
+            "グループの先頭ではないレーンに移ったオープンオブジェ 2 個は通常のオブジェとして変換しました");
+
+  // Alone, the sentence is the whole message; a lane map onto a group's first lane keeps it open.
+  src.Obj[5].Mes.Write(2).BackObj[0] = 0;
+  mk::DocData kept = Record(8, 2, 1, 1);
+  groups(kept, {1});
+  r = mk::ConvertChartCopy(src, kept, {0, 1, 2, 3, 4, 1, 6, 7, 8}, 499);
+  EXPECT_EQ(r.openToPlain, 0);
+  EXPECT_EQ(kept.Obj[1].Mes[1].Obj[96], 10003);
+  EXPECT_EQ(mk::ConvertLeftOutMessage(r),
+            "次のものは変換しませんでした：\r\n\r\n同じ位置に重なって上書きされたオブジェ 1 個");
+  mk::ConvertResult alone;
+  alone.openToPlain = 1;
+  EXPECT_EQ(mk::ConvertLeftOutMessage(alone),
+            "グループの先頭ではないレーンに移ったオープンオブジェ 1 個は通常のオブジェとして変換しました");
 }
 
 TEST(ConvertChartCopy, DefinitionsAndHeaderValuesTheTargetCannotHoldAreNamed) {

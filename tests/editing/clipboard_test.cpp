@@ -203,6 +203,12 @@ TEST_F(ClipboardTest, CommandsWithNothingToWorkOnDoNothing) {
   src.Fmt.WNum = 3;
   ASSERT_TRUE(EditCopy(src));
   EXPECT_FALSE(EditPaste(d, host, PasteAt::Scroll));
+  // The refusal says why in the status bar: the chart's numbers are not the block's.
+  ASSERT_EQ(host.notes.size(), 4u);  // cut, delete, the empty clipboard, the other numbers
+  EXPECT_EQ(host.notes[0], kNothingSelectedText);
+  EXPECT_EQ(host.notes[3], PasteRefusedText(d));
+  EXPECT_NE(host.notes[3].find("定義番号の範囲が違います"), std::string::npos);
+  EXPECT_NE(host.notes[2], host.notes[3]);  // the empty clipboard has its own reason
   src.Fmt.WNum = 1;
   src.Fmt.BNum = 2;
   ASSERT_TRUE(EditCopy(src));

@@ -281,7 +281,7 @@ TEST_F(FormLogicTest, PlayerIsAvailableOnlyAsAFileInTheInstallFolder) {
   EXPECT_FALSE(PlayerAvailable(d, install));
 }
 
-TEST_F(FormLogicTest, PasteOnlyIntoAChartOfTheClipboardsNumberingModes) {
+TEST_F(FormLogicTest, PasteOnlyIntoAChartOfTheClipboardsNumberingModesButOfferedWithAnyBlock) {
   struct Case {
     int16_t count, clipMode, clipBMode, chartMode, chartBMode;
     bool paste;
@@ -299,8 +299,9 @@ TEST_F(FormLogicTest, PasteOnlyIntoAChartOfTheClipboardsNumberingModes) {
     EXPECT_EQ(ClipPasteable(d), c.paste) << c.count << " " << c.clipMode << " " << c.chartMode;
     RecordingPanels p;
     PublishChart(d, 1, "", p);
-    EXPECT_EQ(p.menu[FrameMenu::Menu_Edit_Paste], c.paste);
-    EXPECT_EQ(p.menu[FrameMenu::EditM_Paste], c.paste);
+    // Offered whenever there is a block: a refused paste says why.
+    EXPECT_EQ(p.menu[FrameMenu::Menu_Edit_Paste], c.count > 0);
+    EXPECT_EQ(p.menu[FrameMenu::EditM_Paste], c.count > 0);
   }
 }
 

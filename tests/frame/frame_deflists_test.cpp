@@ -84,11 +84,91 @@ TEST_F(FrameTest, RowClicksSetTheCurrentNumberBeforeTheReleasePlays) {
   Frame().Tab1_Switch(2);
   Click(g2, 1);  // the BGA row "00"
   EXPECT_EQ(d.CurDef, 0);
-  Click(g2, 3, Qt::RightButton);  // the context menu acts on the current number
-  EXPECT_EQ(d.CurDef, 0);
+  Click(g2, 3, Qt::RightButton);  // the context menu acts on the row clicked: it becomes current
+  EXPECT_EQ(d.CurDef, 2);
   EXPECT_TRUE(Frame().BGAM()->isVisible());
   Frame().BGAM()->hide();
   EXPECT_EQ(d.Dirty, 0);
+}
+
+// The context menu's commands change the definition the user pointed at: a right click makes
+// its row current first, also the row already selected after the canvas changed the number; the
+// menu key and Shift+F10 open the menu for the selected row.
+TEST_F(FrameTest, TheContextMenuActsOnTheRowRightClickedOrSelectedByKeyboard) {
+  ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
+  DocData& d = g_Docs[g_CurWin];
+  auto* g1 = static_cast<DefListView*>(Frame().List(DefList::Grid1));
+  ASSERT_EQ(d.Wav[1].File, "kick.wav");
+  ASSERT_FALSE(d.Wav[3].File.empty());
+  Click(g1, 1);
+  ASSERT_EQ(d.CurDef, 1);
+  Click(g1, 3, Qt::RightButton);
+  EXPECT_EQ(d.CurDef, 3);
+  EXPECT_EQ(g1->SelectedRow(), 3);
+  ASSERT_TRUE(Frame().GridM()->isVisible());
+  Frame().Menu("GridM_Erase")->trigger();
+  Frame().GridM()->hide();
+  EXPECT_EQ(d.Wav[1].File, "kick.wav");
+  EXPECT_EQ(d.Wav[3], DefEntry{});
+  EXPECT_EQ(Cell(g1, 3, 1), "");
+  EXPECT_EQ(d.Dirty, -1);
+
+  d.CurDef = 7;  // the canvas picked another number; row 3 is still the selected row
+  const DefEntry seventh = d.Wav[7];
+  desk_.ExpectInputBox(std::string("pointed"), {.title = "コメント指定"});
+  Click(g1, 3, Qt::RightButton);
+  EXPECT_EQ(d.CurDef, 3);
+  Frame().Menu("GridM_Cmt")->trigger();
+  Frame().GridM()->hide();
+  desk_.Verify();
+  EXPECT_EQ(d.Wav[3].Comment, "pointed");
+  EXPECT_EQ(d.Wav[7], seventh);
+
+  struct KeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+  for (const KeyCase& k : keys) {
+    SCOPED_TRACE(QKeySequence(k.key | k.mods).toString().toStdString());
+    QTest::keyClick(g1, Qt::Key_Down);
+    const int row = g1->SelectedRow();
+    d.CurDef = 1;
+    QTest::keyClick(g1, k.key, k.mods);
+    EXPECT_TRUE(Frame().GridM()->isVisible());
+    EXPECT_EQ(d.CurDef, DefNumberOfRow(DefKind::Wav, row));
+    Frame().GridM()->hide();
+  }
+  QTest::keyClick(g1, Qt::Key_F10);  // F10 alone is no menu key
+  EXPECT_FALSE(Frame().GridM()->isVisible());
+  EXPECT_EQ(d.Wav[1].File, "kick.wav");
+}
+
+// Below the last row a right click points at no definition: the selection stays and no menu
+// opens.
+TEST_F(FrameTest, ARightPressBelowTheRowsKeepsTheSelectionAndOpensNoMenu) {
+  DefListView v;
+  v.setSelectionMode(QAbstractItemView::SingleSelection);
+  v.resize(200, 300);
+  for (const char* t : {"01", "02"}) v.addTopLevelItem(new QTreeWidgetItem(QStringList{t}));
+  v.show();
+  std::vector<QPoint> menus;
+  v.menuRequest = [&menus](QPoint at) { menus.push_back(at); };
+  auto right = [&v](QPoint at) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, v.viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(v.viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, v.viewport()->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(v.viewport(), &up);
+  };
+  right(v.visualItemRect(v.topLevelItem(1)).center());
+  EXPECT_EQ(v.SelectedRow(), 2);
+  ASSERT_EQ(menus.size(), 1u);
+  const QPoint below(10, v.visualItemRect(v.topLevelItem(1)).bottom() + 40);
+  ASSERT_EQ(v.itemAt(below), nullptr);
+  right(below);
+  EXPECT_EQ(v.SelectedRow(), 2);
+  EXPECT_EQ(menus.size(), 1u);
 }
 
 TEST_F(FrameTest, ShiftDeleteAloneErasesAndMarksTheChart) {
@@ -260,9 +340,9 @@ TEST_F(FrameTest, DefinitionListsFollowTheSelectedRowAsSoonAsAKeyMovesIt) {
   QTest::keyClick(g2, Qt::Key_Down);
   QTest::keyClick(g2, Qt::Key_Down);
   EXPECT_EQ(d.CurDef, 2);
-  Click(g2, 5, Qt::RightButton);  // the menu acts on the row still shown selected
-  EXPECT_EQ(d.CurDef, 2);
-  EXPECT_EQ(g2->SelectedRow(), 3);
+  Click(g2, 5, Qt::RightButton);  // the menu acts on the row clicked, now shown selected
+  EXPECT_EQ(d.CurDef, 4);
+  EXPECT_EQ(g2->SelectedRow(), 5);
   Frame().BGAM()->hide();
   EXPECT_EQ(d.Dirty, 0);
 }

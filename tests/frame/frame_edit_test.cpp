@@ -25,6 +25,7 @@
 #include "chartview/formglobals.h"
 #include "chartview/mixedbutton.h"
 #include "chartview/picturebox.h"
+#include "deftables/wavtable.h"
 #include "editing/clipboard.h"
 #include "editing/measures.h"
 #include "frame/settings.h"
@@ -261,7 +262,9 @@ TEST_F(FrameEditTest, F8SwitchesTheModeAndKeepsTheSelectionWhereTheToolbarLandsI
   EXPECT_EQ(d.Obj[3].Mes[1].Obj[0], 1);
 }
 
-TEST_F(FrameEditTest, PasteFollowsTheNumberingModeAndNothingActsWithoutAChart) {
+// A block the chart cannot take is still offered: the menu item, the context menu and Ctrl+V
+// reach the paste, which pastes nothing and says why.
+TEST_F(FrameEditTest, PasteIntoAnotherNumberingModeSaysWhyAndNothingActsWithoutAChart) {
   ASSERT_TRUE(Start());
   Form1* simple = OpenCopy("simple_sample.s4k", "a.s4k");
   Form1* nexal = OpenCopy("nexal_sample.nxl", "b.nxl");
@@ -270,11 +273,32 @@ TEST_F(FrameEditTest, PasteFollowsTheNumberingModeAndNothingActsWithoutAChart) {
   Frame().EditM_Copy_Click();
   EXPECT_TRUE(Enabled("Menu_Edit_Paste"));
   Activate(nexal);  // another WAV numbering mode
-  EXPECT_FALSE(Enabled("Menu_Edit_Paste"));
-  EXPECT_FALSE(Enabled("EditM_Paste"));
-  Frame().Menu_Edit_Paste_Click();
-  EXPECT_EQ(nexal->Doc().SelCount, 0);
-  EXPECT_EQ(nexal->Doc().UndoOn, 0);
+  EXPECT_TRUE(Enabled("Menu_Edit_Paste"));
+  EXPECT_TRUE(Enabled("EditM_Paste"));
+  DocData& n = nexal->Doc();
+  const auto note = [this] { return Frame().Panel("Note")->toolTip().toStdString(); };
+  const std::string why = PasteRefusedText(n);
+  ASSERT_NE(why, "");
+  const std::function<void()> ways[] = {
+      [this] { Frame().Menu("Menu_Edit_Paste")->trigger(); },
+      [this] { Frame().Menu("EditM_Paste")->trigger(); },
+      [this, nexal] {
+        Frame().show();
+        QApplication::setActiveWindow(&Frame());
+        nexal->Picture1()->setFocus();
+        Pump();
+        QTest::keyClick(nexal->Picture1(), Qt::Key_V, Qt::ControlModifier);
+      },
+  };
+  for (size_t i = 0; i < std::size(ways); ++i) {
+    Frame().SetPanelText("Note", "");
+    ways[i]();
+    Pump();
+    EXPECT_EQ(note(), why) << "way " << i;
+    EXPECT_EQ(n.SelCount, 0) << "way " << i;
+    EXPECT_EQ(n.UndoOn, 0) << "way " << i;
+    EXPECT_EQ(n.Dirty, 0) << "way " << i;
+  }
   Activate(simple);
   EXPECT_TRUE(Enabled("Menu_Edit_Paste"));
 
@@ -585,6 +609,41 @@ TEST_F(FrameEditTest, ReleasingUnusedWavsEmptiesTheirRowsAndEndsTheUndo) {
   EXPECT_EQ(d.UndoOn, 0);
   EXPECT_FALSE(Enabled("Menu_Edit_Undo"));
   EXPECT_EQ(d.Dirty, -1);
+}
+
+// A table with nothing to release or compact: the chart is not marked, its undo stays, and the
+// status bar says why nothing happened.
+TEST_F(FrameEditTest, WavCommandsWithNothingToDoLeaveTheChartUnmarkedAndSaySo) {
+  ASSERT_TRUE(Start());
+  Form1* w = OpenCopy("simple_sample.s4k", "tidy.s4k");  // a.wav and b.wav, both used
+  DocData& d = w->Doc();
+  const auto table = d.Wav;
+  const auto grid = d.Obj;
+  d.CurLane = 1;
+  d.CurMes = 0;
+  Frame().Menu("EditM_SelectLane")->trigger();  // floating objects land and count as uses
+  ASSERT_GT(d.SelCount, 0);
+  const struct {
+    const char* item;
+    const char* note;
+  } cases[] = {{"Menu_Edit_WAVDel", kWavNothingToReleaseText}, {"Menu_Edit_WAVCmp", kWavNothingToCompactText}};
+  for (const auto& c : cases) {
+    Frame().SetPanelText("Note", "");
+    Frame().Menu(c.item)->trigger();
+    EXPECT_EQ(Frame().Panel("Note")->toolTip().toStdString(), c.note) << c.item;
+    EXPECT_EQ(d.SelCount, 0) << c.item;
+    EXPECT_EQ(d.Wav, table) << c.item;
+    EXPECT_EQ(d.Obj, grid) << c.item;
+    EXPECT_EQ(d.Dirty, 0) << c.item;
+    EXPECT_EQ(w->windowTitle().toStdString().find('*'), std::string::npos) << c.item;
+  }
+  // With something to release the command runs as before: marked, and nothing said.
+  d.Wav[7].File = "spare.wav";
+  Frame().SetPanelText("Note", "");
+  Frame().Menu("Menu_Edit_WAVDel")->trigger();
+  EXPECT_EQ(d.Wav[7], DefEntry{});
+  EXPECT_EQ(d.Dirty, -1);
+  EXPECT_EQ(Frame().Panel("Note")->toolTip().toStdString(), "");
 }
 
 // The enabled state of every item of both menus after each step of a short session.

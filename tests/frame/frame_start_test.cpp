@@ -210,6 +210,30 @@ TEST_F(FrameTest, ABadScriptShowsItsMessageAndEndsWithSettingsWrittenAndScratchR
   EXPECT_EQ(ini.find("[Default]"), std::string::npos);
 }
 
+// A script whose lanes break the part order is found when the first window reads it: while the
+// program starts, that ends it as a bad script of the registry does, with one message naming the
+// script and the line, whether the window is the untitled default chart or a chart given on the
+// command line (whose failure would otherwise lead to the default window and the message again).
+TEST_F(FrameTest, AScriptFaultFoundWhileStartingIsToldOnceAndEndsTheStart) {
+  const std::vector<std::vector<std::string>> args = {{}, {Sample("nexal_sample.nxl")}};
+  for (size_t i = 0; i < args.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) Fresh();
+    dir_.Write("nexal.dfn", "#DFN\r\nNexal\r\n#EXT NXL\r\n#LANE\r\nA,a,K1,__,0,0,0,2\r\nB,b,K2,__,0,0,0,1\r\n#EOL\r\n");
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.title = "エラー", .icon = plat::MsgIcon::Critical});
+    EXPECT_FALSE(Start(args[i]));
+    ASSERT_EQ(desk_.CountOf(CallKind::MessageBox), 1u);
+    EXPECT_EQ(desk_.CallsOf(CallKind::MessageBox).at(0).text,
+              "スクリプトファイル nexal.dfn の 6 行目で不正なパートNoを検出しました（前のレーンより小さいパートNoです）"
+              "\r\n\r\nプログラムを終了します。\r\n" +
+                  Install() + "nexal.dfn を直すか取り除いてから起動し直してください。");
+    EXPECT_TRUE(Frame().Ended());
+    EXPECT_TRUE(quit_);
+    EXPECT_NE(Frame().ExitStatus(), 0);
+    EXPECT_EQ(g_OpenCount, 0);
+  }
+}
+
 TEST_F(FrameTest, ClosingTheFrameEndsTheProgramOnceEveryChartHasClosed) {
   ASSERT_TRUE(Start());
   dir_.Write("temp.tmp", "x");

@@ -186,7 +186,9 @@ TEST_F(WizardTest, BothPagesFollowTheirListsByKeyboard) {
            mapSeen = mk::g_WizLaneMap;
            QTest::keyClick(p->ListView1(), Qt::Key_Return);
          }});
-  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, MsgMatch{.textContains = "変換元のWAV定義を詰めます。", .title = "警告"});
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         MsgMatch{.textContains = "変換先ではWAV定義を詰めます（変換元の譜面はそのままです）。",
+                                  .title = "警告"});
   desk_.ExpectMessageBox(plat::MsgAnswer::Ok, MsgMatch{.textContains = "変換先のレーンに置けないオブジェ"});
   frame_->Menu("Menu_File_Wiz")->trigger();
   desk_.Verify();
@@ -239,13 +241,18 @@ TEST_F(WizardTest, ConvertASampleSaveItAndReadItBack) {
   std::string error;
   ASSERT_TRUE(mk::WriteChartFile(Install() + "before.nxl", src->Doc(), 0, error)) << error;
   Pages({Choose("tpl"), Button(2)});
-  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, MsgMatch{.textContains = "変換元のWAV定義を詰めます。", .title = "警告"});
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         MsgMatch{.textContains = "変換先ではWAV定義を詰めます（変換元の譜面はそのままです）。",
+                                  .title = "警告"});
   // The pedal's back-layer objects have no back channel on the picture lane they map to, the
-  // lanes past the target's are dropped, and the target has two levels.
+  // lanes past the target's are dropped, and the target has two levels; the pads' open object
+  // lands on a lane that starts no group.
   desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
                          MsgMatch{.text =
                                       "次のものは変換しませんでした：\r\n\r\n変換先のレーンに置けないオブジェ 1 個\r\n"
-                                      "削除したレーンのオブジェ 8 個\r\nEXPERT：11"});
+                                      "削除したレーンのオブジェ 8 個\r\nEXPERT：11\r\n\r\n"
+                                      "グループの先頭ではないレーンに移ったオープンオブジェ 1 "
+                                      "個は通常のオブジェとして変換しました"});
   frame_->Menu("Menu_File_Wiz")->trigger();
   desk_.Verify();
   Pump();
@@ -289,6 +296,35 @@ TEST_F(WizardTest, ConvertASampleSaveItAndReadItBack) {
         }
     }
   EXPECT_GT(carried, 10);
+}
+
+// The pad group's open object goes, with the default lane map, to a lane of the target that starts
+// no group: it is carried as an ordinary object, and the message after the conversion says so.
+// The warning before it says where the compaction happens: in the copy, not in the source.
+TEST_F(WizardTest, AnOpenObjectCarriedAsAnOrdinaryOneIsNamed) {
+  ASSERT_TRUE(Start());
+  mk::Form1* src = Open(Sample("nexal_sample.nxl"));
+  ASSERT_NE(src, nullptr);
+  const mk::DocData before = src->Doc();
+  ASSERT_EQ(before.Obj[6].Mes[2].Obj[0], mk::kOpenObjectBase + 4);  // #002PD0:0400
+  Pages({Choose("scd"), Button(2)});
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, MsgMatch{.textContains = "変換先ではWAV定義を詰めます", .title = "警告"});
+  desk_.ExpectMessageBox(
+      plat::MsgAnswer::Ok,
+      MsgMatch{.textContains =
+                   "グループの先頭ではないレーンに移ったオープンオブジェ 1 個は通常のオブジェとして変換しました",
+               .title = "警告"});
+  frame_->Menu("Menu_File_Wiz")->trigger();
+  desk_.Verify();
+  Pump();
+  const mk::DocData& b = mk::g_Docs[mk::g_WizDst];
+  ASSERT_NE(mk::WinAt(mk::g_WizDst), nullptr);
+  const int16_t v = b.Obj[6].Mes[2].Obj[0];
+  ASSERT_GT(v, 0);
+  ASSERT_LT(v, mk::kOpenObjectBase);
+  EXPECT_EQ(b.Wav[v].File, before.Wav[4].File);  // the same sound, numbered in the compacted table
+  EXPECT_EQ(src->Doc().Wav, before.Wav);
+  EXPECT_EQ(src->Doc().Obj, before.Obj);
 }
 
 // The converted chart exists in no file: its caption is marked, and closing it, reading another

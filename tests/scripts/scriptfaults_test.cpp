@@ -232,12 +232,16 @@ TEST_F(ScriptWindow, NoRowsForAnUnknownModeAndNoScrollStepWithoutScrl) {
 }
 
 TEST_F(ScriptWindow, FaultyScriptRunsNoWindowStep) {
-  Install("bad.dfn", "#DFN\nB\n#EXT TST\n#LANE\nA,a,1,2,0,0,0,2\nB,b,1,2,0,0,0,1\n#EOL\n", "B");
+  const std::string path =
+      Install("bad.dfn", "#DFN\nB\n#EXT TST\n#LANE\nA,a,1,2,0,0,0,2\nB,b,1,2,0,0,0,1\n#EOL\n", "B");
   mk::DocData doc;
   scripttest::RecordingWindow win;
   auto r = mk::ScrRead(1, doc, win);
   ASSERT_FALSE(r.ok);
-  scripttest::ExpectMessage(r.message, "不正なパートNoを検出しました", true);
+  scripttest::ExpectMessage(
+      r.message,
+      "スクリプトファイル bad.dfn の 6 行目で不正なパートNoを検出しました（前のレーンより小さいパートNoです）", true);
+  EXPECT_EQ(r.message.file, path);  // the script to mend, where the start ends over it
   EXPECT_TRUE(win.calls.empty());
 }
 

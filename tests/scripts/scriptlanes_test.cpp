@@ -80,14 +80,24 @@ TEST(ScriptLanes, Colours) {
 }
 
 TEST(ScriptLanes, PartRule) {
+  // The message names the script and the line of the lane at fault (the lane block starts at
+  // line 5: line 4 is "#LANE").
+  const std::string lower = "で不正なパートNoを検出しました（前のレーンより小さいパートNoです）";
+  const std::string first = "で不正なパートNoを検出しました（パートNoは 0 以上です）";
   struct Case {
     std::vector<int> parts;
     bool ok;
     int maxPart, partCount;
+    std::string message = {};
   } cases[] = {
-      {{1, 1, 2, 2, 88}, true, 88, 3}, {{0, 0, 1}, true, 1, 1}, {{0, 0}, true, 0, 0},
-      {{1, 2, 88, 99}, true, 99, 4},   {{2, 1}, false, 0, 0},   {{-1}, false, 0, 0},
-      {{1, 99, 88}, false, 0, 0},
+      {{1, 1, 2, 2, 88}, true, 88, 3},
+      {{0, 0, 1}, true, 1, 1},
+      {{0, 0}, true, 0, 0},
+      {{1, 2, 88, 99}, true, 99, 4},
+      {{2, 1}, false, 0, 0, "スクリプトファイル test.dfn の 6 行目" + lower},
+      {{-1}, false, 0, 0, "スクリプトファイル test.dfn の 5 行目" + first},
+      {{0, -1}, false, 0, 0, "スクリプトファイル test.dfn の 6 行目" + lower},
+      {{1, 99, 88}, false, 0, 0, "スクリプトファイル test.dfn の 7 行目" + lower},
   };
   for (const Case& c : cases) {
     std::string body = "#LANE\n";
@@ -100,7 +110,7 @@ TEST(ScriptLanes, PartRule) {
       EXPECT_EQ(r.doc.PartCount, c.partCount) << body;
       EXPECT_EQ(r.doc.LaneCount, static_cast<int>(c.parts.size()));
     } else {
-      scripttest::ExpectMessage(r.result.message, "不正なパートNoを検出しました", true);
+      scripttest::ExpectMessage(r.result.message, c.message, true);
     }
   }
 }
