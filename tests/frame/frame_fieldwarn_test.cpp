@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/core/ansitext.h"
@@ -115,7 +114,7 @@ TEST_F(FrameTest, AChartMadeElsewhereSavesByteForByteAndATypedTwinIsNoLoss) {
   title->setFocus();
   Pump();
   title->selectAll();
-  QTest::keyClicks(title, QString::fromUtf8("曲名〜ver.2"));
+  title->insert(QString::fromUtf8("曲名〜ver.2"));  // typed or pasted; key clicks take ASCII only
   EXPECT_EQ(d.Title, "曲名〜ver.2");
   Frame().QuerySaveAs();
   Pump();
