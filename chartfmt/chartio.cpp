@@ -42,6 +42,7 @@ void TakeReadFields(DocData& to, DocData&& from) {
   to.MesCount = from.MesCount;
   to.ObjReadCount = from.ObjReadCount;
   to.FreeText = std::move(from.FreeText);
+  to.Utf8Bom = from.Utf8Bom;
   to.Title = std::move(from.Title);
   to.Artist = std::move(from.Artist);
   to.Genre = std::move(from.Genre);

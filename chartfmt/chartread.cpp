@@ -1,6 +1,7 @@
 // Chart reader: line splitting, line classes, header, definition and echo lines.
 #include "chartfmt/chartread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -273,6 +274,31 @@ bool ForEachLine(std::string_view text, F&& f) {
   return true;
 }
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr const char* kUtf16Reason =
+    "UTF-16 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
+
+// Why bytes meant as a CP932 chart text cannot be read as one, or empty when they can: UTF-16
+// (a byte-order mark, or ASCII characters each beside a NUL byte at the start, as a file without
+// a mark begins) or nothing but NUL bytes. Read as CP932 either would give an empty chart with
+// its text in the free statements. A stray NUL byte in a chart is kept as any other byte.
+std::string NotChartText(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return kUtf16Reason;
+  if (text.find_first_not_of('\0') == std::string_view::npos && !text.empty())
+    return "NUL バイトだけのファイルで、譜面のテキストがありません";
+  // The first pairs of bytes, each an ASCII character and a NUL byte in one order throughout.
+  const size_t pairs = std::min<size_t>(4, text.size() / 2);
+  if (pairs < 2) return {};
+  bool little = true, big = true;
+  auto ascii = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
+  for (size_t k = 0; k < pairs; ++k) {
+    const char a = text[2 * k], b = text[2 * k + 1];
+    little = little && ascii(a) && b == '\0';
+    big = big && a == '\0' && ascii(b);
+  }
+  return little || big ? kUtf16Reason : std::string();
+}
+
 // The lines before the failing one have taken effect; their slot counts are made right so that
 // the grid stays consistent for a caller that keeps it.
 ChartReadResult Failure(chartread::Reader& r) {
@@ -283,6 +309,13 @@ ChartReadResult Failure(chartread::Reader& r) {
 }  // namespace
 
 ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding coding, bool scratch, int measureLimit) {
+  if (coding == ChartCoding::Ansi) {
+    // Refused before the reader starts: the record stays as it was.
+    if (std::string why = NotChartText(text); !why.empty()) return ChartReadResult{false, 0, std::move(why)};
+    const bool bom = text.starts_with(kUtf8Bom);
+    if (bom) text.remove_prefix(kUtf8Bom.size());
+    if (!scratch) doc.Utf8Bom = bom;
+  }
   chartread::Reader r(doc, scratch);
   r.measureLimit = measureLimit;
   std::string decoded;

@@ -244,6 +244,9 @@ void ToAnsiInPlace(std::string& text) {
   text.resize(write);
 }
 
+// What goes before the text in the file: the byte-order mark a chart file was read with.
+std::string FileMark(const DocData& doc, int16_t scratch) { return doc.Utf8Bom && scratch == 0 ? "\xEF\xBB\xBF" : ""; }
+
 // Prints the whole chart into c.out (handing it on piece by piece when c.spill is set).
 void PrintChart(Ctx& c) {
   const DocData& doc = c.doc;
@@ -291,7 +294,7 @@ std::string ChartText(const DocData& doc, int16_t scratch) {
 std::string ChartBytes(const DocData& doc, int16_t scratch) {
   std::string text = ChartText(doc, scratch);
   ToAnsiInPlace(text);
-  return text;
+  return FileMark(doc, scratch) + text;
 }
 
 bool CheckMeasureDigits(const DocData& doc, std::string& error) {
@@ -346,6 +349,7 @@ bool WriteChartFile(const std::string& path, const DocData& doc, int16_t scratch
     if (error.empty()) error = "ファイルに書き込めません: " + path;
     return false;
   }
+  file.Write(FileMark(doc, scratch));
   std::string out;
   out.reserve(Ctx::kSpillBytes + 64 * (doc.Wav.size() + doc.Bga.size()) + doc.FreeText.size() + 4096);
   Ctx c(doc, scratch != 0, out);

@@ -18,7 +18,8 @@ inline constexpr const char* kChartBanner = ";Created by Tovel Ver.0.24";
 // prefixes taken from doc.Folder, which the caller has made end in "/").
 std::string ChartText(const DocData& doc, int16_t scratch);
 
-// The chart file's bytes: ChartText encoded as the file holds it (CP932).
+// The chart file's bytes: ChartText encoded as the file holds it (CP932), after the UTF-8
+// byte-order mark when the chart's file began with one (a chart file only, not the player's).
 std::string ChartBytes(const DocData& doc, int16_t scratch);
 
 // A header value or comment as its one line holds it: each line break (CR LF, CR or LF) becomes

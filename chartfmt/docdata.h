@@ -195,6 +195,9 @@ struct DocData {
   int16_t DefTab = 0;
   int16_t BgaPreview = 0;
   std::string FreeText;  // uninterpreted chart lines, each followed by CR LF
+  // The chart file began with a UTF-8 byte-order mark, which is not part of its first line: a
+  // save writes it first again (the player's scratch file goes without).
+  bool Utf8Bom = false;
 };
 
 // The value of a field after a window reset is its member initialiser above, except the fields

@@ -38,14 +38,23 @@ std::string DefName(const char* table, int n, int16_t mode, const char* what) {
   return std::string(table) + " " + code + " の" + what;
 }
 
+// A value that reads back as it is held, or with characters in the look-alike twin the file's
+// code page reads their code as (the user meant the character the file holds; after the save the
+// window shows it). Numbers read back as they are or not at all.
+bool HeldAsIs(const std::string& held, const std::string& read) { return plat::SameTextOrAnsiTwins(held, read); }
+template <typename V>
+bool HeldAsIs(const V& held, const V& read) {
+  return held == read;
+}
+
 void CompareTable(const std::vector<DefEntry>& held, const std::vector<DefEntry>& back, int from, bool bga,
                   int16_t mode, std::vector<FieldLoss>& out) {
   const char* table = bga ? "BGA" : "WAV";
   for (int n = from; n < static_cast<int>(held.size()) && n < static_cast<int>(back.size()); ++n) {
-    if (held[n].File != back[n].File)
+    if (!HeldAsIs(held[n].File, back[n].File))
       out.push_back(
           {bga ? ChartField::BgaFile : ChartField::WavFile, n, DefName(table, n, mode, "ファイル名"), back[n].File});
-    if (held[n].Comment != back[n].Comment)
+    if (!HeldAsIs(held[n].Comment, back[n].Comment))
       out.push_back({bga ? ChartField::BgaComment : ChartField::WavComment, n, DefName(table, n, mode, "コメント"),
                      back[n].Comment});
   }
@@ -128,13 +137,14 @@ std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc) {
   std::vector<FieldLoss> out;
   EachHeaderField(keys, doc, back,
                   [&](ChartField f, int index, const std::string& key, const auto& held, const auto& read) {
-                    if (!key.empty() && !(held == read))
+                    if (!key.empty() && !HeldAsIs(held, read))
                       out.push_back({f, index, HeaderFieldName(doc, f, index), std::string(HeaderValueText(read))});
                   });
   if (!keys.Wav.empty()) CompareTable(doc.Wav, back.Wav, 1, false, doc.Fmt.WNum, out);
   if (!keys.Bga.empty()) CompareTable(doc.Bga, back.Bga, 0, true, doc.Fmt.BNum, out);
   EachFreeLine(doc.FreeText, [&out](int n, const std::string& held, const std::string& written) {
-    if (held != written) out.push_back({ChartField::FreeLine, n, "Free タブ " + std::to_string(n) + " 行目", written});
+    if (!HeldAsIs(held, written))
+      out.push_back({ChartField::FreeLine, n, "Free タブ " + std::to_string(n) + " 行目", written});
   });
   return out;
 }

@@ -2,8 +2,12 @@
 //
 // "CP932" (not "SHIFT_JIS") keeps 0x5C a backslash and maps 0x8160 to U+FF5E as the Windows code
 // page does. The tables make the conversion a plain loop; iconv is only asked while they are built.
-// A byte that does not start a decodable character becomes U+F700 + byte (U+F780..U+F7FF, a
-// private-use range that no CP932 character decodes to) and is written back as that byte.
+// Reading then writing gives back every byte sequence unchanged: a byte that does not start a
+// decodable character, and both bytes of a double-byte code that the code page leaves unassigned
+// or that is the second code of a character written with another one (the NEC-selected IBM
+// extensions under ED/EE, the NEC row-13 symbols JIS also has, IBM extensions in FA), become
+// U+F700 + byte each (U+F740..U+F7FF, a private-use range that no CP932 character decodes to)
+// and are written back as those bytes.
 #include "ansitext.h"
 
 #include <iconv.h>
@@ -16,9 +20,14 @@
 namespace plat {
 namespace {
 
-constexpr char32_t kRawBase = 0xF700;  // raw byte b (0x80..0xFF) <-> U+F700 + b
+// Kept byte b <-> U+F700 + b: 0x80..0xFF alone or as either byte of a kept pair, 0x40..0x7E only
+// as the second byte of a kept pair (so that no ASCII character, the backslash above all, takes the
+// place of a kept pair's second byte).
+constexpr char32_t kRawBase = 0xF700;
 
-bool IsRaw(char32_t cp) { return cp >= kRawBase + 0x80 && cp <= kRawBase + 0xFF; }
+bool IsRaw(char32_t cp) { return cp >= kRawBase + 0x40 && cp <= kRawBase + 0xFF; }
+
+bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 // One code point out of UTF-8 at s[i]; advances i. Invalid sequences give 0xFFFFFFFF and
 // advance by one byte, so every byte is consumed exactly once.
@@ -89,7 +98,8 @@ struct Tables {
   // single[b]: code point of byte b alone; 0 with singleOk[b] false when it is no character.
   std::array<char32_t, 256> single{};
   std::array<bool, 256> singleOk{};
-  // dbcs[(lead << 8) | trail]: code point of a double-byte character, 0 when undefined.
+  // dbcs[(lead << 8) | trail]: code point of a double-byte character, 0 when undefined or when
+  // the character is written with other bytes (such a pair is read as two kept bytes).
   std::unique_ptr<char16_t[]> dbcs{new char16_t[65536]()};
   // enc[cp] for cp < 0x10000: CP932 bytes (high byte 0 for a single byte); 0 when none.
   // U+0000 is the only character whose bytes are 0; it is handled before the lookup.
@@ -180,6 +190,10 @@ struct Tables {
       if (cp == 0xE000) cp = 0xF900;  // the private-use area is read back exactly
       addReverse(cp);
     }
+    // A pair whose character is written as another code (8790 "≒" as 81E0, ED40 as FA5C, FA4A
+    // "Ⅰ" as 8754) would not come back as it was: it is kept as its bytes instead.
+    for (int i = 0; i < 65536; ++i)
+      if (dbcs[i] != 0 && enc[dbcs[i]] != i) dbcs[i] = 0;
     iconv_close(dec);
     iconv_close(en);
   }
@@ -253,11 +267,13 @@ std::string DecodeAnsi(std::string_view cp932) {
         i += 2;
         continue;
       }
-      // A pair the code page leaves unassigned is one undecodable character, as the system's
-      // own conversion takes it: both bytes are kept. Starting again at a non-ASCII second
-      // byte would pair it with the next one, and writing that character back (as its
-      // preferred code) could pair the kept first byte with something else.
-      if (trail >= 0x80 && trail <= 0xFC) {
+      // A pair the code page leaves unassigned, or reads as a character it writes with other
+      // bytes, is one character that cannot be read as it is, as the system's own conversion
+      // takes it: both bytes are kept. Starting again at the second byte would pair it with
+      // the next one (or read it as an ASCII character that means something in a line, such as
+      // a backslash), and writing that character back could pair the kept first byte with
+      // something else.
+      if (IsTrailByte(trail)) {
         AppendUtf8(out, kRawBase + b);
         AppendUtf8(out, kRawBase + trail);
         i += 2;
@@ -289,6 +305,23 @@ std::string EncodeAnsi(std::string_view utf8) {
     }
   }
   return out;
+}
+
+bool SameTextOrAnsiTwins(std::string_view typed, std::string_view read) {
+  if (typed == read) return true;
+  const Tables& t = T();
+  size_t i = 0, j = 0;
+  while (i < typed.size() && j < read.size()) {
+    const char32_t a = NextCodePoint(typed, i);
+    const char32_t b = NextCodePoint(read, j);
+    if (a == b) continue;
+    // Both sides beyond ASCII, and b what the code page reads the code it writes for a as.
+    if (a < 0x80 || a >= 0x10000 || b < 0x80 || b >= 0x10000 || IsRaw(a)) return false;
+    const uint16_t code = t.enc[a];
+    const char32_t back = code >= 0x100 ? t.dbcs[code] : code >= 0x80 && t.singleOk[code] ? t.single[code] : 0;
+    if (back != b) return false;
+  }
+  return i == typed.size() && j == read.size();
 }
 
 int32_t AnsiByteLen(std::string_view utf8) {

@@ -1,9 +1,11 @@
 // Text in the system's ANSI code page (CP932) and the character-counting helpers.
 //
 // Internally every text is UTF-8. Files are CP932; convert at the file boundary with
-// DecodeAnsi / EncodeAnsi. A byte sequence that CP932 cannot decode is kept as private-use
-// code points (one per byte) so that writing the text again gives back the same bytes;
-// a character that CP932 cannot hold is written as "?".
+// DecodeAnsi / EncodeAnsi. Decoding then encoding gives back every byte sequence unchanged: a
+// byte sequence that CP932 cannot decode, and a code whose character CP932 writes with other
+// bytes (it has two codes for some characters), are kept as private-use code points (one per
+// byte, each one byte long when counted or written). A character that CP932 cannot hold is
+// written as "?".
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,6 +15,12 @@ namespace plat {
 
 std::string DecodeAnsi(std::string_view cp932);  // CP932 bytes -> UTF-8
 std::string EncodeAnsi(std::string_view utf8);   // UTF-8 -> CP932 bytes
+
+// True when read is what a file gives back of typed once written: typed itself, or typed with
+// some characters in the look-alike twin that CP932 reads their code as ("〜" U+301C is written
+// as the code of "～" U+FF5E; likewise "−", "‖", "—", "¢", "£", "¬" and their twins). A character
+// written as "?" or as an ASCII character ("¥" as the backslash) has no twin.
+bool SameTextOrAnsiTwins(std::string_view typed, std::string_view read);
 
 // Bytes of the text in CP932 (a double-byte character counts 2).
 int32_t AnsiByteLen(std::string_view utf8);

@@ -64,26 +64,104 @@ TEST(AnsiText, UndecodableBytesRoundTrip) {
   EXPECT_EQ(DecodeAnsi("\x81\x20x").substr(3), " x");
 }
 
-// Over every pair of byte values: the text survives writing and reading back, and the bytes come
-// back exactly except where the code page has two codes for one character (NEC and IBM
-// duplicates), which are written in their one canonical form as the code page does.
-TEST(AnsiText, EveryBytePairSurvives) {
-  int textChanged = 0, lengthChanged = 0, canonicalised = 0;
-  for (int a = 0; a < 256; ++a)
+// Every single byte and every two-byte sequence reads back to itself once written, also where the
+// code page has two codes for one character (the NEC-selected IBM extensions under ED and EE, the
+// NEC row-13 symbols JIS also has, IBM extensions in FA): the code that is not the one the
+// character is written with is kept as its two bytes.
+TEST(AnsiText, EveryByteAndBytePairComesBackUnchanged) {
+  int changed = 0, kept = 0;
+  for (int a = 0; a < 256; ++a) {
+    const std::string one{static_cast<char>(a)};
+    if (EncodeAnsi(DecodeAnsi(one)) != one) ++changed;
     for (int b = 0; b < 256; ++b) {
       const std::string bytes{static_cast<char>(a), static_cast<char>(b)};
       const std::string text = DecodeAnsi(bytes);
-      const std::string again = EncodeAnsi(text);
-      if (DecodeAnsi(again) != text) ++textChanged;
-      // A character of the code page taken for an undecodable byte would change the length.
-      if (again.size() != 2) ++lengthChanged;
-      if (again != bytes) ++canonicalised;
+      if (EncodeAnsi(text) != bytes || plat::AnsiByteLen(text) != 2) ++changed;
+      // A pair of a lead and a trail byte is one character or two kept bytes, never a byte
+      // kept before an ASCII character.
+      const bool pair = plat::IsAnsiLeadByte(static_cast<unsigned char>(a)) && b >= 0x40 && b <= 0xFC && b != 0x7F;
+      if (pair && plat::CharLen(text) == 2) {
+        ++kept;
+        if (static_cast<unsigned char>(text.back()) < 0x80) ++changed;
+      }
     }
-  EXPECT_EQ(textChanged, 0);
-  EXPECT_EQ(lengthChanged, 0);
-  EXPECT_GT(canonicalised, 0);
-  EXPECT_LT(canonicalised, 800);                              // only the duplicate codes
-  EXPECT_EQ(EncodeAnsi(DecodeAnsi("\xFA\x4A")), "\x87\x54");  // IBM Roman numeral one -> NEC code
+  }
+  EXPECT_EQ(changed, 0);
+  EXPECT_GT(kept, 398);  // at least the second codes, beside the unassigned ones
+}
+
+// The same pairs among their neighbours: after a lead byte, before a trail byte, beside ASCII and
+// at either end, each sequence comes back unchanged.
+TEST(AnsiText, PairsAmongNeighboursComeBackUnchanged) {
+  const char neighbours[] = {'a', '\\', '\x81', '\xED', '\xFA', '\x95', '\x40', '\x80', '\xA0', '\xFF'};
+  int changed = 0;
+  for (int a = 0x81; a <= 0xFC; ++a) {
+    if (!plat::IsAnsiLeadByte(static_cast<unsigned char>(a))) continue;
+    for (int b = 0x40; b <= 0xFC; ++b) {
+      const std::string pair{static_cast<char>(a), static_cast<char>(b)};
+      auto check = [&changed](const std::string& bytes) { changed += EncodeAnsi(DecodeAnsi(bytes)) != bytes; };
+      check(pair + pair);
+      for (char n : neighbours) {
+        check(n + pair);
+        check(pair + n);
+      }
+    }
+  }
+  EXPECT_EQ(changed, 0);
+}
+
+TEST(AnsiText, SecondCodesOfACharacterAreKeptAsTheirBytes) {
+  const std::string cases[] = {
+      "\xED\x95\x9C\xEA\xB8\x80",  // UTF-8 Hangul read as CP932 ("한글")
+      "\x87\x40\xEE\xE0\x8B\xB4",  // NEC circled one, NEC-selected IBM kanji, kanji
+      "\x87\x90\xEE\xF9\xFA\x54",  // "≒" and "￢" twice: NEC row 13, NEC-selected, IBM
+      "\xED\x5C\xEE\x7E",          // NEC-selected codes whose second byte is ASCII
+      "\xFA\x4A\x85\x40",          // IBM Roman numeral one; an unassigned pair
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    const std::string text = DecodeAnsi(bytes);
+    EXPECT_EQ(EncodeAnsi(text), bytes);
+    EXPECT_EQ(static_cast<size_t>(plat::AnsiByteLen(text)), bytes.size());  // a kept byte counts one
+  }
+  // The preferred codes still read as their characters; the second codes are two kept bytes each,
+  // no ASCII character among them (a backslash would split a file name).
+  EXPECT_EQ(DecodeAnsi("\x87\x40\x81\xE0\xFA\x5C"), "①≒纊");
+  const std::string kept = DecodeAnsi("\x87\x90\xED\x5C");
+  EXPECT_EQ(plat::CharLen(kept), 4u);
+  EXPECT_EQ(kept.find('\\'), std::string::npos);
+  EXPECT_EQ(DecodeAnsi("\xED\x95"), DecodeAnsi("\xED") + DecodeAnsi("\x95"));
+  // Typed text is written in the preferred code, as before.
+  EXPECT_EQ(EncodeAnsi("≒￢纊Ⅰ"), "\x81\xE0\x81\xCA\xFA\x5C\x87\x54");
+}
+
+// Characters the code page writes as the code of a look-alike: the text read back counts as the
+// one typed; a character that becomes "?" or ASCII does not.
+TEST(AnsiText, TwinsReadBackAsTheTypedText) {
+  const struct {
+    const char* typed;
+    const char* read;
+    bool same;
+  } cases[] = {
+      {"〜", "～", true},  // U+301C, U+FF5E
+      {"曲名〜ver.2", "曲名～ver.2", true},
+      {"−‖—¢£¬", "－∥―￠￡￢", true},
+      {"～", "〜", false},  // the other way round: ～ is written as itself
+      {"¥", "\\", false},
+      {"‾", "~", false},
+      {"€", "?", false},
+      {"〜", "～x", false},
+      {"〜x", "～", false},
+      {"abc", "abc", true},
+      {"a", "b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(plat::SameTextOrAnsiTwins(c.typed, c.read), c.same);
+    if (c.same) {
+      EXPECT_EQ(DecodeAnsi(EncodeAnsi(c.typed)), c.read);
+    }
+  }
 }
 
 bool IsValidUtf8(const std::string& s) {

@@ -235,6 +235,58 @@ TEST(ReaderErrors, MissingFileFailsWithoutALine) {
   EXPECT_EQ(d.FileName, "");
 }
 
+// UTF-16 and files of NUL bytes are refused whole, before any line; their neighbours read.
+TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
+  // s in UTF-16 (little or big end first) without a mark.
+  auto utf16 = [](std::string_view s, bool big) {
+    std::string out;
+    for (char c : s) {
+      if (big) out += '\0';
+      out += c;
+      if (!big) out += '\0';
+    }
+    return out;
+  };
+  const std::string chart = "#TITLE t\r\n#00111:01\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // empty: the text reads
+  } cases[] = {
+      {"UTF-16 with its mark, little end first", "\xFF\xFE" + utf16(chart, false), "UTF-16"},
+      {"UTF-16 with its mark, big end first", "\xFE\xFF" + utf16(chart, true), "UTF-16"},
+      {"UTF-16 without a mark", utf16(chart, false), "UTF-16"},
+      {"UTF-16 without a mark, big end first", utf16(chart, true), "UTF-16"},
+      {"UTF-16 with a kanji after the first characters", utf16("#TIT", false) + "\xF2\x66", "UTF-16"},
+      {"the mark alone", "\xFF\xFE", "UTF-16"},
+      {"NUL bytes alone", std::string(4096, '\0'), "NUL"},
+      {"one NUL byte", std::string(1, '\0'), "NUL"},
+      {"NUL bytes inside lines", std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23), ""},
+      {"NUL bytes after a chart", chart + std::string(64, '\0'), ""},
+      {"NUL bytes before a chart", std::string(64, '\0') + chart, ""},
+      {"one character beside a NUL byte", std::string("#\0", 2), ""},
+      {"a chart of Hangul in UTF-8", "#TITLE \xED\x95\x9C\xEA\xB8\x80\r\n", ""},
+      {"a UTF-8 mark", "\xEF\xBB\xBF" + chart, ""},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocData d = readerfix::StandardScript().Build(3);
+    d.Title = "kept";
+    d.FreeText = "kept\r\n";
+    const ChartReadResult r = mk::ReadChartText(d, c.bytes, mk::ChartCoding::Ansi, false);
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(r.ok) << mk::ChartReadMessage(r);
+      continue;
+    }
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 0);
+    EXPECT_NE(mk::ChartReadMessage(r).find(c.reason), std::string::npos) << r.reason;
+    EXPECT_EQ(d.Title, "kept");
+    EXPECT_EQ(d.FreeText, "kept\r\n");
+  }
+}
+
 // The frame and the chart window as the wrapper sees them.
 class RecordingHost : public mk::ChartReadHost {
  public:

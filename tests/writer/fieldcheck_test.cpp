@@ -9,6 +9,7 @@
 
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/fieldcheck.h"
+#include "platform/core/ansitext.h"
 #include "tests/support/header_keys.h"
 #include "writer_fixture.h"
 
@@ -87,6 +88,27 @@ TEST(FieldCheck, NamesEachFieldThatReadsBackOtherwise) {
       {"free statements: each line the encoding changes, by its line in the box",
        [](DocData& d) { d.FreeText = "#MEMO café end\r\n#PLAIN 1\r\n\r\n#KANA かな\n#MARK ✓\r"; },
        {{"Free タブ 1 行目", "#MEMO caf? end"}, {"Free タブ 5 行目", "#MARK ?"}}},
+      {"characters the file holds as their look-alike twins, in every field alike",
+       [](DocData& d) {
+         d.Title = "曲名〜ver.2";
+         d.Artist = "A−B";
+         d.Wav[1] = {"a〜.wav", "‖"};
+         d.FreeText = "#MEMO ¢£¬—\r\n";
+       },
+       {}},
+      {"a twin that is ASCII is named",
+       [](DocData& d) {
+         d.Title = "¥100";
+         d.Wav[1].Comment = "‾";
+       },
+       {{"曲名", "\\100"}, {"WAV 01 のコメント", "~"}}},
+      {"bytes read from a file come back as they were read",
+       [](DocData& d) {
+         d.Title = plat::DecodeAnsi("\xED\x95\x9C\xEA\xB8\x80");
+         d.Wav[1].File = plat::DecodeAnsi("\x87\x90\xEE\xF9\xFA\x54.wav");
+         d.FreeText = plat::DecodeAnsi("\x87\x40\xEE\xE0\x8B\xB4\r\n");
+       },
+       {}},
       {"a script foot that sets the title wins over the field",
        [](DocData& d) { d.Fmt.Foot = "#TITLE footer"; },
        {{"曲名", "footer"}}},
@@ -139,6 +161,21 @@ TEST(FieldCheck, AfterTheSaveTheDocumentHoldsWhatWasWritten) {
   EXPECT_FALSE(mk::TakeSavedFields(bad));
   EXPECT_EQ(bad.Title, "café");
   EXPECT_EQ(bad.Wav[1].File, "kick.wav");
+}
+
+// A twin is no loss, and after the save the window shows what the file holds.
+TEST(FieldCheck, AfterTheSaveATypedTwinIsShownAsTheFileHoldsIt) {
+  DocData d = Doc();
+  d.Title = "〜";
+  d.Bga[0].Comment = "−";
+  EXPECT_TRUE(mk::FieldsNotReadBack(d).empty());
+  const std::string bytes = mk::ChartBytes(d, 0);
+  EXPECT_NE(bytes.find("#TITLE \x81\x60\r\n"), std::string::npos);
+  EXPECT_TRUE(mk::TakeSavedFields(d));
+  EXPECT_EQ(d.Title, "～");
+  EXPECT_EQ(d.Bga[0].Comment, "－");
+  EXPECT_EQ(mk::ChartBytes(d, 0), bytes);
+  EXPECT_FALSE(mk::TakeSavedFields(d));
 }
 
 TEST(FieldCheck, MessageListsTwentyAndCountsTheRest) {
