@@ -62,6 +62,8 @@ void CompareTable(const std::vector<DefEntry>& held, const std::vector<DefEntry>
 
 }  // namespace
 
+DocData EmptyChartOf(const DocData& doc) { return Probe(doc); }
+
 std::string HeaderValueText(double v) { return FormatNumberShort(v); }
 std::string HeaderValueText(int16_t v) { return std::to_string(v); }
 

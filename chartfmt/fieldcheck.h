@@ -76,6 +76,10 @@ std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc);
 // statements are taken (as encoded). True when a field changed.
 bool TakeSavedFields(DocData& doc);
 
+// doc's script and lanes with an empty grid of one measure, an empty header and empty tables: a
+// record as a window's stands before a chart file is read into it.
+DocData EmptyChartOf(const DocData& doc);
+
 // The same for one field (index as in FieldLoss); nothing when it reads back as held.
 std::optional<FieldLoss> FieldNotReadBack(const DocData& doc, ChartField field, int index = 0);
 

@@ -1,4 +1,4 @@
-// Warnings for fields a chart file cannot hold as they stand.
+// Warnings for what a chart file cannot hold as the window shows it.
 #include "frame/fieldwarn.h"
 
 #include "deftables/deffolder.h"
@@ -15,14 +15,16 @@ void Warn(const std::vector<FieldLoss>& losses) {
 
 }  // namespace
 
-void WarnFieldLosses(const DocData& doc, const std::vector<FieldLoss>& shown) {
-  std::vector<FieldLoss> losses = FieldsNotReadBack(doc);
+bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int measureLimit) {
+  std::vector<FieldLoss>& losses = check.losses;
   for (const FieldLoss& s : shown) {
     bool named = false;
     for (const FieldLoss& l : losses) named = named || (l.field == s.field && l.index == s.index);
     if (!named) losses.push_back(s);
   }
-  Warn(losses);
+  if (check.Clean()) return true;
+  return plat::TheDesktop().MessageBox(SaveWarningMessage(check, measureLimit), "警告", plat::MsgButtons::OkCancel,
+                                       plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
 }
 
 void WarnFieldLoss(const DocData& doc, ChartField field, int index) {

@@ -1,19 +1,20 @@
-// Telling the user which header fields and definitions a save will not carry as they stand, and
-// which definition files the chart would no longer find.
+// Telling the user what a save will not carry as the window shows it (and letting the save be
+// declined), and which definition files the chart would no longer find.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "chartfmt/docdata.h"
 #include "chartfmt/fieldcheck.h"
+#include "chartfmt/savecheck.h"
 
 namespace mk {
 
-// Before a save: one warning ("警告") naming every field that will read back otherwise, with
-// what it will read back as, and every field of shown (fields the window shows otherwise than
-// the file will hold them) that the first kind does not name already. Nothing is shown when
-// every field reads back as held and shown is empty.
-void WarnFieldLosses(const DocData& doc, const std::vector<FieldLoss>& shown = {});
+// Before a save: one warning ("警告", OK and Cancel) with what check found (SaveWarningMessage)
+// and every field of shown (fields the window shows otherwise than the file will hold them)
+// that check does not name already. True when the save may go on: nothing to tell, or OK.
+// measureLimit: the measure count the editor grows a chart to.
+bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int measureLimit);
 
 // After one field was set (a chosen file, a typed comment): the same warning for that field.
 void WarnFieldLoss(const DocData& doc, ChartField field, int index = 0);

@@ -367,9 +367,10 @@ class FormP : public QMainWindow,
   // Before a save over path, the file of d: true to go on. When the file no longer holds what d's
   // window last read or wrote, asks first.
   bool ConfirmChangedOnDisk(DocData& d, const std::string& path);
-  // The save's warning for window w (with the header number fields when w is current), after
-  // which those fields show what is written.
-  void WarnBeforeSave(int16_t w);
+  // The save's warning for window w (with the header number fields when w is current). False
+  // when the user declined it: nothing has changed. Otherwise the number fields show what is
+  // written and the chart has taken in the free statements the file would read as its content.
+  bool WarnBeforeSave(int16_t w);
   // After window w's chart was written: it takes what the file holds of the fields the warning
   // named, and shows them when it is the current chart.
   void ShowAsSaved(int16_t w);

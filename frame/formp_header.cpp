@@ -12,6 +12,7 @@
 
 #include "chartfmt/chartio.h"
 #include "chartfmt/globals.h"
+#include "chartfmt/savecheck.h"
 #include "chartfmt/utils.h"
 #include "chartview/form1.h"
 #include "chartview/form1_publish.h"
@@ -21,6 +22,7 @@
 #include "deftables/deflists.h"
 #include "deftables/header.h"
 #include "editing/mescount.h"
+#include "editing/undo.h"
 #include "frame/fieldwarn.h"
 #include "frame/formp.h"
 #include "frame/settings.h"
@@ -164,15 +166,31 @@ void FormP::ConnectHeaderFields() {
   }
 }
 
-void FormP::WarnBeforeSave(int16_t w) {
-  if (w != g_CurWin) {
-    WarnFieldLosses(g_Docs[w]);
-    return;
+bool FormP::WarnBeforeSave(int16_t w) {
+  Form1* form = WinAt(w);
+  if (!form) return false;
+  DocData& d = g_Docs[w];
+  const bool current = w == g_CurWin;
+  std::vector<FieldLoss> shown;
+  if (current) shown = HeaderNumberLosses(d, texts_[2]->text().toStdString(), texts_[3]->text().toStdString());
+  SaveCheck check = CheckSave(d);
+  if (!ConfirmSave(check, shown, g_MaxMeasure)) return false;  // the window stays as it was
+  if (current) {
+    ShowNumberField(2);
+    ShowNumberField(3);
   }
-  WarnFieldLosses(g_Docs[w],
-                  HeaderNumberLosses(g_Docs[w], texts_[2]->text().toStdString(), texts_[3]->text().toStdString()));
-  ShowNumberField(2);
-  ShowNumberField(3);
+  // The free statements the file would give back as chart content are taken in now, as the
+  // apply takes them but past the measure limit too (the file knows none), so that the window
+  // shows what the file reopens as. Whether the write then succeeds or not, the chart holds
+  // them: it differs from its file until a save succeeds.
+  if (check.freeTextChanges && TakeFreeStatements(d)) {
+    MarkChangedBeyondUndo(d);
+    form->Mes_Change(0);
+    form->ObjDraw();
+    if (current) form->SetThisWin();
+    form->CheckDirty();
+  }
+  return true;
 }
 
 void FormP::ShowAsSaved(int16_t w) {

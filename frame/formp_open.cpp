@@ -235,7 +235,10 @@ void FormP::QuerySave(int16_t win) {
     g_SaveCancel = -1;
     return;
   }
-  WarnBeforeSave(w);
+  if (!WarnBeforeSave(w)) {
+    g_SaveCancel = -1;
+    return;
+  }
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, s, 0, &error)) {
     // Not written: the chart stays modified and whoever asked for the save does not go on.
@@ -261,8 +264,8 @@ void FormP::QuerySaveAs() {
     QuerySave(-1);
     return;
   }
-  if (!ConfirmChangedOnDisk(d, path)) return;  // nothing written: the chart keeps its mark
-  WarnBeforeSave(w);
+  // Nothing written on a Cancel: the chart keeps its mark.
+  if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w)) return;
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, d.ScriptNo, 0, &error)) {
     plat::TheDesktop().MessageBox(path + "\r\n" + error, "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Critical);

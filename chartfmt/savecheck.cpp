@@ -1,0 +1,109 @@
+// The check before a save: the free statements taken in as the next open would take them, the
+// fields that read back otherwise, and a read of the whole file the save writes.
+#include "chartfmt/savecheck.h"
+
+#include "chartfmt/chartwrite.h"
+#include "chartfmt/utils.h"
+#include "platform/core/ansitext.h"
+
+namespace mk {
+
+namespace {
+
+// A line as a message shows it: long ones cut, so that the box stays readable.
+constexpr size_t kMessageLineChars = 80;
+
+std::string MessageLine(std::string_view text) {
+  std::string shown = plat::CharLeft(text, kMessageLineChars);
+  if (shown.size() < text.size()) shown += "…";
+  return shown;
+}
+
+// The lines of before that after (the free text the reader left) no longer holds. The reader
+// keeps the lines it leaves in their order, and equal lines fare alike, so the lines kept are
+// found in one walk.
+std::vector<FreeLineTaken> LinesGone(std::string_view before, std::string_view after) {
+  std::vector<std::string_view> kept;
+  EachTextLine(after, [&kept](std::string_view line, std::string_view) { kept.push_back(line); });
+  std::vector<FreeLineTaken> gone;
+  size_t k = 0;
+  int number = 1;
+  EachTextLine(before, [&](std::string_view line, std::string_view) {
+    if (k < kept.size() && line == kept[k])
+      ++k;
+    else if (!line.empty())
+      gone.push_back({number, std::string(line)});
+    ++number;
+  });
+  return gone;
+}
+
+// Line number (from 1) of the file's bytes, decoded.
+std::string FileLine(std::string_view bytes, int32_t number) {
+  std::string found;
+  int32_t n = 0;
+  EachTextLine(bytes, [&](std::string_view line, std::string_view) {
+    if (++n == number) found = plat::DecodeAnsi(line);
+  });
+  return found;
+}
+
+}  // namespace
+
+ChartReadResult TakeFreeStatements(DocData& doc) {
+  DocData work = doc;
+  ChartReadResult r = ReadChartText(work, doc.FreeText, ChartCoding::Utf8, true);
+  if (r) doc = std::move(work);
+  return r;
+}
+
+SaveCheck CheckSave(const DocData& doc) {
+  SaveCheck c;
+  c.taken = doc;
+  c.measuresBefore = doc.MesCount;
+  // A statement the reader refuses is taken by no one: the read of the file below names it.
+  if (!doc.FreeText.empty() && TakeFreeStatements(c.taken) && c.taken.FreeText != doc.FreeText) {
+    c.freeTextChanges = true;
+    c.lines = LinesGone(doc.FreeText, c.taken.FreeText);
+  }
+  c.losses = FieldsNotReadBack(c.taken);
+  std::string refusal;
+  if (!CheckMeasureDigits(c.taken, refusal)) return c;
+  const std::string bytes = ChartBytes(c.taken, 0);
+  DocData back = EmptyChartOf(doc);
+  c.reopen = ReadChartText(back, bytes, ChartCoding::Ansi, false);
+  if (!c.reopen) c.failedLine = FileLine(bytes, c.reopen.line);
+  return c;
+}
+
+std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
+  std::string m;
+  if (!check.reopen) {
+    // The fields a failed read leaves are no guide to what the file holds: the failure is.
+    m = "保存したファイルはこのままでは開き直せません。\r\n" + ChartReadMessage(check.reopen);
+    if (!check.failedLine.empty()) m += "\r\n「" + MessageLine(check.failedLine) + "」";
+  } else if (!check.losses.empty()) {
+    m = FieldLossMessage(check.losses);
+  }
+  if (!check.lines.empty()) {
+    if (!m.empty()) m += "\r\n\r\n";
+    m += "Free タブの次の行は、開き直すと譜面の内容として読み込まれるか読み飛ばされるため、保存の前に"
+         "「命令文を譜面に反映」と同じように譜面に反映します：\r\n";
+    int shown = 0;
+    for (const FreeLineTaken& l : check.lines) {
+      if (shown == kFieldLossLines) break;
+      m += "\r\nFree タブ " + std::to_string(l.line) + " 行目：「" + MessageLine(l.text) + "」";
+      ++shown;
+    }
+    const size_t rest = check.lines.size() - static_cast<size_t>(shown);
+    if (rest > 0) m += "\r\nほか " + std::to_string(rest) + " 行";
+    const int grown = check.taken.MesCount;
+    if (measureLimit >= 0 && grown > check.measuresBefore && grown > measureLimit)
+      m += "\r\n\r\n譜面は小節 " + std::to_string(grown) + " まで増え、最大小節数の上限（" +
+           std::to_string(measureLimit) + "）を超えます。";
+  }
+  m += "\r\n\r\nOK で保存します。キャンセルで保存せずに戻ります。";
+  return m;
+}
+
+}  // namespace mk

@@ -1,0 +1,59 @@
+// What a save makes of a chart, found before anything is written: the free statement lines that
+// the next open of the file reads as chart content (or passes over), the fields the file cannot
+// hold as they stand, and whether the file would open again at all; and the warning that tells
+// the user so before the save.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chartfmt/chartread.h"
+#include "chartfmt/docdata.h"
+#include "chartfmt/fieldcheck.h"
+
+namespace mk {
+
+// Reads doc's free statements into doc as the Free tab's apply does (a scratch read, all or
+// nothing), but with no measure limit, as the next open of the saved file reads them: every line
+// the reader takes leaves the free text for the header, the tables or the grid; empty lines,
+// comments and the lines the writer prints anyway go; the rest stays. On failure doc is as it
+// was and the result names the line of the free statements and the reason.
+ChartReadResult TakeFreeStatements(DocData& doc);
+
+// One line of the free statements that does not stay free text once the saved file is read.
+struct FreeLineTaken {
+  int line = 0;      // its line in the Free tab, from 1
+  std::string text;  // as it stands there
+};
+
+struct SaveCheck {
+  // The chart as the save writes it: doc with its free statements taken in (TakeFreeStatements);
+  // doc itself when the reader refuses one of them.
+  DocData taken;
+  // The free statements change by the taking (at least an empty line goes).
+  bool freeTextChanges = false;
+  // The lines that go, in order, empty lines left out.
+  std::vector<FreeLineTaken> lines;
+  int measuresBefore = 0;  // doc's measure count (taken's may be higher)
+  // taken's fields that the file will read back otherwise (FieldsNotReadBack).
+  std::vector<FieldLoss> losses;
+  // The read of the whole file that taken writes; on failure, the line it stopped at (decoded).
+  ChartReadResult reopen;
+  std::string failedLine;
+
+  // Nothing to tell the user before the save.
+  bool Clean() const { return lines.empty() && losses.empty() && reopen.ok; }
+};
+
+// Checks the save of doc (its selection as it stands). A chart that the writer refuses for its
+// measure numbers is not read back: the refusal says why.
+SaveCheck CheckSave(const DocData& doc);
+
+// The warning before the save: the file would not open again (with the reader's words and the
+// line) or else every field that will read back otherwise; the free statement lines that are
+// taken into the chart first, and how far the chart then grows when it passes measureLimit
+// (-1: none); and what OK and Cancel do. At most kFieldLossLines lines of each kind are listed,
+// the rest counted.
+std::string SaveWarningMessage(const SaveCheck& check, int measureLimit = -1);
+
+}  // namespace mk

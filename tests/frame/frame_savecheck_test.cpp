@@ -1,0 +1,198 @@
+// The save's warning through the frame: free statements the file would read as chart content are
+// taken in and the window then shows what the file reopens as; every path to a save can be
+// declined at the warning, leaving window, mark and file as they were.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "chartfmt/chartread.h"
+#include "chartfmt/chartwrite.h"
+#include "chartfmt/fieldcheck.h"
+#include "chartfmt/globals.h"
+#include "chartview/form1_calc.h"
+#include "chartview/formglobals.h"
+#include "frame/queryopen.h"
+#include "frame_fixture.h"
+
+using namespace mk;
+using testsupport::CallKind;
+using testsupport::Chosen;
+using testsupport::FrameTest;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Caption(int win) { return WinAt(win) ? WinAt(win)->windowTitle().toStdString() : std::string(); }
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// The chart a window shows after opening path with doc's script.
+DocData Reopened(const DocData& doc, const std::string& path) {
+  DocData back = EmptyChartOf(doc);
+  const ChartReadResult r = ReadChartFile(back, path, FileTitle(path), false);
+  EXPECT_TRUE(r.ok) << ChartReadMessage(r);
+  return back;
+}
+
+const plat::MsgButtons kOkCancel = plat::MsgButtons::OkCancel;
+
+TEST_F(FrameTest, TypedFreeLinesThatTheFileReadsAsObjectsAreTakenInAndTheWindowShowsWhatTheFileReopensAs) {
+  const struct {
+    const char* sample;
+    const char* line;
+    int lane, measure, tick, value;
+  } cases[] = {
+      {"simple_sample.s4k", "#001D:0303", 3, 1, 96, 3},
+      {"nexal_sample.nxl", "#000K4:0A", 4, 0, 0, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    Fresh();
+    const std::string path = Install() + "copy_" + c.sample;
+    fs::copy_file(Sample(c.sample), path);
+    ASSERT_TRUE(Start({path}));
+    DocData& d = g_Docs[g_CurWin];
+    Frame().Tab1_Switch(3);
+    QPlainTextEdit* free = Frame().Text6();
+    const int line = LineCount(d.FreeText) + 1;
+    free->setPlainText(free->toPlainText() + QString::fromStdString(std::string(c.line) + "\n#MEMO kept\n"));
+    ASSERT_EQ(d.Obj[c.lane].Mes[c.measure].Obj[c.tick], 0);
+
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                           {.textContains = "Free タブ " + std::to_string(line) + " 行目：「" + c.line + "」",
+                            .title = "警告",
+                            .buttons = kOkCancel,
+                            .icon = plat::MsgIcon::Exclamation});
+    Frame().QuerySaveAs();  // Ctrl+S
+    Pump();
+    desk_.Verify();
+
+    // The window holds the objects, the box only the line no reader takes, and no mark.
+    EXPECT_EQ(d.Obj[c.lane].Mes[c.measure].Obj[c.tick], c.value);
+    EXPECT_EQ(d.FreeText.find(c.line), std::string::npos);
+    EXPECT_NE(d.FreeText.find("#MEMO kept\r\n"), std::string::npos);
+    EXPECT_EQ(free->toPlainText().toStdString().find(c.line), std::string::npos);
+    EXPECT_EQ(d.Dirty, 0);
+    EXPECT_EQ(Caption(g_CurWin).find('*'), std::string::npos);
+    // The file reopens as the window shows it, and holds what the window writes.
+    const DocData back = Reopened(d, path);
+    EXPECT_EQ(back.FreeText, d.FreeText);
+    EXPECT_EQ(ChartText(back, 0), ChartText(d, 0));
+    EXPECT_EQ(testsupport::ReadAll(path), ChartBytes(d, 0));
+
+    // Saved again: nothing to tell.
+    Frame().SetDirty();
+    Frame().QuerySaveAs();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 1u);
+  }
+}
+
+// Every way to a save stops at the warning's Cancel: nothing is written, and the window, its mark
+// and its text stay as they were, ready to be edited; the close or the quit that asked for the
+// save does not go on.
+TEST_F(FrameTest, CancelAtTheSaveWarningWritesNothingOnEveryPathToASave) {
+  // ask: the dialogs before the warning; save: the command.
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> ask;
+    std::function<void()> save;
+  } cases[] = {
+      {"File > Save", [](const std::string&) {}, [this] { Frame().QuerySaveAs(); }},
+      {"File > Save As", [this](const std::string& path) { desk_.ExpectSaveFile(Chosen(path)); },
+       [this] {
+         Frame().QuerySave(-1);
+         EXPECT_EQ(g_SaveCancel, -1);
+         g_SaveCancel = 0;
+       }},
+      {"closing the window",
+       [this](const std::string& path) {
+         desk_.ExpectMessageBox(plat::MsgAnswer::Yes, {.text = ModifiedQuestion(FileTitle(path))});
+         desk_.ExpectSaveFile(Chosen(path));
+       },
+       [] { WinAt(1)->close(); }},
+      {"quitting",
+       [this](const std::string& path) {
+         desk_.ExpectMessageBox(plat::MsgAnswer::Yes, {.text = ModifiedQuestion(FileTitle(path))});
+         desk_.ExpectSaveFile(Chosen(path));
+       },
+       [this] {
+         EXPECT_FALSE(Frame().close());
+         EXPECT_FALSE(Frame().Ended());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const std::string path = Install() + "cancel.s4k";
+    fs::copy_file(Sample("simple_sample.s4k"), path);
+    ASSERT_TRUE(Start({path}));
+    const std::string bytes = testsupport::ReadAll(path);
+    DocData& d = g_Docs[1];
+    ASSERT_FALSE(d.Keys.Title.empty());
+    Frame().Field(HeaderText::Text1)->setText(QString::fromStdString("김철수"));
+    Frame().Tab1_Switch(3);
+    Frame().Text6()->setPlainText(QStringLiteral("#MEMO café\n#001D:0303\n"));
+    const std::string free = d.FreeText, text = ChartText(d, 0);
+    ASSERT_EQ(d.Dirty, -1);
+
+    c.ask(path);
+    desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
+                           {.textContains = "次の項目は譜面ファイルにそのままでは保存できません",
+                            .title = "警告",
+                            .buttons = kOkCancel});
+    c.save();
+    Pump();
+    desk_.Verify();
+    ASSERT_NE(WinAt(1), nullptr);
+    EXPECT_EQ(g_SaveCancel, 0);  // read and cleared by whoever asked for the save
+    EXPECT_EQ(testsupport::ReadAll(path), bytes);
+    EXPECT_EQ(d.Dirty, -1);
+    EXPECT_NE(Caption(1).find('*'), std::string::npos);
+    EXPECT_EQ(d.Title, "김철수");
+    EXPECT_EQ(Frame().Field(HeaderText::Text1)->text().toStdString(), "김철수");
+    EXPECT_EQ(d.FreeText, free);
+    EXPECT_EQ(Frame().Text6()->toPlainText().toStdString(), "#MEMO café\n#001D:0303\n");
+    EXPECT_EQ(ChartText(d, 0), text);
+
+    // OK then saves as before: the text the file cannot hold becomes what it holds.
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "曲名：「???」", .buttons = kOkCancel});
+    Frame().QuerySaveAs();
+    Pump();
+    desk_.Verify();
+    EXPECT_EQ(d.Dirty, 0);
+    EXPECT_EQ(d.Title, "???");
+    EXPECT_EQ(d.FreeText, "#MEMO caf?\r\n");
+    EXPECT_NE(testsupport::ReadAll(path), bytes);
+  }
+}
+
+// A free statement the reader refuses: the warning says the file would not open again, in the
+// reader's words, instead of naming every field as empty.
+TEST_F(FrameTest, TheWarningSaysWhenTheSavedFileWouldNotOpenAgain) {
+  const std::string path = Install() + "refused.nxl";
+  fs::copy_file(Sample("nexal_sample.nxl"), path);
+  ASSERT_TRUE(Start({path}));
+  const std::string bytes = testsupport::ReadAll(path);
+  DocData& d = g_Docs[1];
+  Frame().Tab1_Switch(3);
+  Frame().Text6()->setPlainText(QStringLiteral("#001K1:01\n#BPM 1e999\n"));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Cancel, {.textContains = "保存したファイルはこのままでは開き直せません。",
+                                                   .title = "警告",
+                                                   .buttons = kOkCancel});
+  Frame().QuerySaveAs();
+  Pump();
+  desk_.Verify();
+  const std::vector<testsupport::DesktopCall> calls = desk_.CallsOf(CallKind::MessageBox);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].text.find("行目: 数値が大きすぎます\r\n「#BPM 1e999」"), std::string::npos) << calls[0].text;
+  EXPECT_EQ(calls[0].text.find("曲名"), std::string::npos) << calls[0].text;
+  EXPECT_EQ(testsupport::ReadAll(path), bytes);
+  EXPECT_EQ(d.Dirty, -1);
+  EXPECT_EQ(d.FreeText, "#001K1:01\r\n#BPM 1e999\r\n");  // nothing taken
+}
+
+}  // namespace

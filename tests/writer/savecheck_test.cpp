@@ -1,0 +1,237 @@
+// The check before a save: free statement lines that the next open reads as chart content are
+// taken into the chart first and named, so that the saved file reopens as the window then
+// shows it; a file that would not open again is named with the reader's words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chartfmt/chartio.h"
+#include "chartfmt/chartread.h"
+#include "chartfmt/chartwrite.h"
+#include "chartfmt/defcode.h"
+#include "chartfmt/globals.h"
+#include "chartfmt/savecheck.h"
+#include "chartfmt/scriptread.h"
+#include "chartgen.h"
+
+namespace fs = std::filesystem;
+using mk::DocData;
+
+namespace {
+
+const fs::path kSource = MIRKAN_SOURCE_DIR;
+
+// A small script: one lane, sounds and nothing else.
+const std::vector<std::string> kMinimalScript = {"#dfn",     "Minimal", "#ext MIN",
+                                                 "#wav WAV", "#lane",   "One,1,X1,__,202020,FFFFFF,808080,0",
+                                                 "#EOL"};
+
+struct Chart {
+  const char* script;  // in scripts/, or "" for the minimal script
+  const char* sample;  // in samples/, or "" for an empty chart
+};
+
+DocData Open(const Chart& c) {
+  DocData d;
+  std::string info;
+  if (*c.script)
+    EXPECT_TRUE(mk::ReadScript((kSource / "scripts" / c.script).string(), d, info).ok);
+  else
+    EXPECT_TRUE(mk::ReadScriptLines(kMinimalScript, "min.dfn", d, info).ok);
+  d.Sel.resize(1);
+  d.MesCount = 10;  // as a new window starts
+  mk::ResizeMeasures(d, d.MesCount);
+  if (*c.sample) {
+    const mk::ChartReadResult r = mk::ReadChartFile(d, (kSource / "samples" / c.sample).string(), c.sample, false);
+    EXPECT_TRUE(r.ok) << mk::ChartReadMessage(r);
+  }
+  return d;
+}
+
+// What a window shows after opening the file that a save of doc writes.
+DocData Reopen(const DocData& doc) {
+  DocData back = mk::EmptyChartOf(doc);
+  back.MesCount = 10;
+  mk::ResizeMeasures(back, back.MesCount);
+  const mk::ChartReadResult r = mk::ReadChartText(back, mk::ChartBytes(doc, 0), mk::ChartCoding::Ansi, false);
+  EXPECT_TRUE(r.ok) << mk::ChartReadMessage(r);
+  return back;
+}
+
+// The window's chart and the reopened file's, free statements included; empty when equal.
+std::string Difference(const DocData& window, const DocData& file) {
+  std::string diff = chartgen::ChartDifference(window, file);
+  if (diff.empty() && window.FreeText != file.FreeText)
+    diff = "free statements: " + window.FreeText + " / " + file.FreeText;
+  return diff;
+}
+
+std::string H(const DocData& d) { return d.Keys.HSymbol.empty() ? "#" : d.Keys.HSymbol[0]; }
+std::string S(const DocData& d) { return d.Keys.SSymbol.empty() ? ":" : d.Keys.SSymbol[0]; }
+
+int FirstOwnLane(const DocData& d) {
+  for (int l = 1; l <= d.LaneCount; ++l)
+    if (d.Lane[l].Channel != "__" && d.Lane[l].Part != mk::kPartBga && d.Lane[l].Part != mk::kPartStacked) return l;
+  return 0;
+}
+
+TEST(SaveCheck, FreeLinesTheFileReadsAsChartContentAreTakenInAndNamedOnEveryScript) {
+  const Chart charts[] = {{"simple.dfn", "simple_sample.s4k"},
+                          {"nexal.dfn", "nexal_sample.nxl"},
+                          {"dual.dfn", "dual_sample.scd"},
+                          {"tapline.dfn", "tapline_sample.tpl"},
+                          {"", ""}};
+  constexpr int kLimit = 40;
+  for (const Chart& c : charts) {
+    SCOPED_TRACE(*c.script ? c.script : "minimal script");
+    DocData d = Open(c);
+    const int lane = FirstOwnLane(d);
+    ASSERT_GT(lane, 0);
+    const std::string h = H(d), s = S(d);
+    const std::string code = mk::DefNumToText(3, d.Fmt.WNum);
+    const int ml = d.Fmt.Ml;
+    // Each kind of line the script has a keyword or channel for, the kept ones between them.
+    std::vector<std::string> lines = {h + mk::MeasureText(1, ml) + d.Lane[lane].Channel + s + code + code,
+                                      h + "NOSUCHKEY kept"};
+    if (!d.Keys.Mesc.empty()) lines.push_back(h + mk::MeasureText(2, ml) + d.Keys.Mesc + s + "0.75");
+    if (!d.Keys.Tmpc.empty()) lines.push_back(h + mk::MeasureText(2, ml) + d.Keys.Tmpc + s + "9600");
+    lines.push_back(h + d.Keys.Wav + mk::DefNumToText(5, d.Fmt.WNum) + " typed.wav");
+    if (!d.Keys.Title.empty()) lines.push_back(h + d.Keys.Title + " Typed title");
+    lines.push_back(";a remark");
+    lines.push_back("");
+    lines.push_back(h + mk::MeasureText(kLimit + 5, ml) + d.Lane[lane].Channel + s + code);  // past the limit
+    lines.push_back("kept too");
+    // Typed below the lines the sample's file left there.
+    const int before = static_cast<int>(std::count(d.FreeText.begin(), d.FreeText.end(), '\n'));
+    for (const std::string& l : lines) d.FreeText += l + "\r\n";
+
+    // Saved as the window held it, the file reopens with more than the window showed.
+    EXPECT_NE(Difference(d, Reopen(d)), "");
+
+    const mk::SaveCheck check = mk::CheckSave(d);
+    EXPECT_TRUE(check.reopen.ok);
+    EXPECT_TRUE(check.freeTextChanges);
+    std::vector<int> named, expected;
+    for (const mk::FreeLineTaken& t : check.lines) {
+      named.push_back(t.line);
+      EXPECT_EQ(t.text, lines[t.line - before - 1]);
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].empty() && lines[i].find("kept") == std::string::npos)
+        expected.push_back(before + static_cast<int>(i) + 1);
+    EXPECT_EQ(named, expected);
+
+    // Taken in, the chart is what the file then reopens as: the free text keeps only the lines
+    // no reader takes, and the line past the limit grows the chart as the file would.
+    const DocData& taken = check.taken;
+    EXPECT_EQ(Difference(taken, Reopen(taken)), "");
+    EXPECT_NE(taken.FreeText.find(h + "NOSUCHKEY kept\r\nkept too\r\n"), std::string::npos) << taken.FreeText;
+    EXPECT_EQ(taken.MesCount, kLimit + 5);
+    EXPECT_NE(taken.Obj[lane].Mes[1].Obj[0], 0);
+    EXPECT_EQ(taken.Wav[5].File, "typed.wav");
+    if (!d.Keys.Title.empty()) {
+      EXPECT_EQ(taken.Title, "Typed title");
+    }
+    EXPECT_TRUE(check.losses.empty());  // the header line is named as a line, not as a field
+
+    // The same as TakeFreeStatements gives, and a second check finds nothing more.
+    DocData again = d;
+    ASSERT_TRUE(mk::TakeFreeStatements(again).ok);
+    EXPECT_EQ(Difference(again, taken), "");
+    EXPECT_TRUE(mk::CheckSave(taken).Clean());
+    EXPECT_FALSE(mk::CheckSave(taken).freeTextChanges);
+
+    const std::string m = mk::SaveWarningMessage(check, kLimit);
+    EXPECT_NE(m.find("Free タブ " + std::to_string(expected[0]) + " 行目：「" + lines[0] + "」"), std::string::npos)
+        << m;
+    EXPECT_NE(m.find("小節 " + std::to_string(kLimit + 5) + " まで増え"), std::string::npos) << m;
+    EXPECT_EQ(m.find("kept"), std::string::npos) << m;
+  }
+}
+
+// The apply of the Free tab keeps a line past the measure limit as text; the save, like the next
+// open of the file, takes it.
+TEST(SaveCheck, OneReaderForTheApplyAndTheSave) {
+  DocData d = Open({"simple.dfn", "simple_sample.s4k"});
+  const int mes = d.MesCount;
+  d.FreeText = "#001D:0303\r\n#045A:01\r\n";
+  mk::g_Docs.assign(2, DocData{});
+  mk::g_Docs[1] = d;
+  ASSERT_TRUE(mk::ChartReadStatements(1, d.FreeText, 40).ok);
+  EXPECT_EQ(mk::g_Docs[1].FreeText, "#045A:01\r\n");
+  EXPECT_EQ(mk::g_Docs[1].MesCount, mes);
+  ASSERT_TRUE(mk::TakeFreeStatements(d).ok);
+  EXPECT_EQ(d.FreeText, "");
+  EXPECT_EQ(d.MesCount, 45);
+  EXPECT_EQ(d.Obj[3].Mes[1].Obj[96], 3);  // lane D
+  EXPECT_EQ(mk::g_Docs[1].Obj[3].Mes[1].Obj[96], 3);
+  mk::g_Docs.clear();
+}
+
+TEST(SaveCheck, AFileThatWouldNotOpenAgainIsNamedWithTheReadersWordsAndNothingIsTaken) {
+  DocData d = Open({"nexal.dfn", "nexal_sample.nxl"});
+  d.Artist = "김철수";
+  d.FreeText = "#001K1:01\r\n#BPM 1e999\r\n";
+  const mk::SaveCheck check = mk::CheckSave(d);
+  ASSERT_FALSE(check.reopen.ok);
+  EXPECT_EQ(check.failedLine, "#BPM 1e999");
+  EXPECT_TRUE(check.lines.empty());
+  EXPECT_FALSE(check.freeTextChanges);
+  EXPECT_EQ(check.taken.FreeText, d.FreeText);
+  EXPECT_FALSE(check.Clean());
+  const std::string m = mk::SaveWarningMessage(check);
+  EXPECT_EQ(m.rfind("保存したファイルはこのままでは開き直せません。\r\n" + mk::ChartReadMessage(check.reopen) +
+                        "\r\n「#BPM 1e999」",
+                    0),
+            0u)
+      << m;
+  EXPECT_NE(m.find("数値が大きすぎます"), std::string::npos);
+  // Not every field as empty: the fields are not listed at all.
+  EXPECT_EQ(m.find("曲名"), std::string::npos) << m;
+  EXPECT_EQ(m.find("制作者"), std::string::npos) << m;
+  EXPECT_NE(m.find("キャンセルで保存せずに戻ります"), std::string::npos);
+  EXPECT_TRUE(mk::TakeFreeStatements(d).reason == "数値が大きすぎます");
+}
+
+TEST(SaveCheck, TheWarningListsTwentyLinesAndFieldsAndCountsTheRest) {
+  DocData d = Open({"simple.dfn", ""});
+  for (int i = 0; i < 25; ++i) d.FreeText += "#001A:0" + std::to_string(i % 10) + "\r\n";
+  d.Title = "café";
+  const mk::SaveCheck check = mk::CheckSave(d);
+  ASSERT_EQ(check.lines.size(), 25u);
+  const std::string m = mk::SaveWarningMessage(check, 499);
+  EXPECT_EQ(m.find("次の項目は譜面ファイルにそのままでは保存できません。"), 0u) << m;
+  EXPECT_NE(m.find("曲名：「caf?」"), std::string::npos);
+  EXPECT_NE(m.find("Free タブ 20 行目"), std::string::npos);
+  EXPECT_EQ(m.find("Free タブ 21 行目"), std::string::npos);
+  EXPECT_NE(m.find("ほか 5 行"), std::string::npos);
+  EXPECT_EQ(m.find("まで増え"), std::string::npos);  // within the limit
+
+  // A long line is cut in the message.
+  DocData longLine = Open({"simple.dfn", ""});
+  longLine.FreeText = "#001A:" + std::string(400, '1') + "\r\n";
+  const std::string cut = mk::SaveWarningMessage(mk::CheckSave(longLine));
+  EXPECT_NE(cut.find("…」"), std::string::npos);
+  EXPECT_EQ(cut.find(std::string(100, '1')), std::string::npos);
+}
+
+TEST(SaveCheck, AChartWithNothingToTellIsClean) {
+  for (const Chart& c : {Chart{"nexal.dfn", "nexal_sample.nxl"}, Chart{"", ""}}) {
+    const DocData d = Open(c);
+    const mk::SaveCheck check = mk::CheckSave(d);
+    EXPECT_TRUE(check.Clean());
+    EXPECT_FALSE(check.freeTextChanges);
+  }
+  // Empty lines alone go without a word.
+  DocData blank = Open({"simple.dfn", ""});
+  blank.FreeText = "\r\n#MEMO\r\n\r\n";
+  const mk::SaveCheck check = mk::CheckSave(blank);
+  EXPECT_TRUE(check.Clean());
+  EXPECT_TRUE(check.freeTextChanges);
+  EXPECT_EQ(check.taken.FreeText, "#MEMO\r\n");
+}
+
+}  // namespace
