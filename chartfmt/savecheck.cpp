@@ -79,10 +79,13 @@ SaveCheck CheckSave(const DocData& doc) {
 std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
   std::string m;
   if (!check.reopen) {
-    // The fields a failed read leaves are no guide to what the file holds: the failure is.
+    // The fields a failed read leaves are no guide to what the file holds: the failure is. Such a
+    // file is not written at all, so the old one stays as it was.
     m = "保存したファイルはこのままでは開き直せません。\r\n" + ChartReadMessage(check.reopen);
     if (!check.failedLine.empty()) m += "\r\n「" + MessageLine(check.failedLine) + "」";
-  } else if (!check.losses.empty()) {
+    return m + "\r\n\r\n保存しませんでした。この行を直してから保存してください。";
+  }
+  if (!check.losses.empty()) {
     m = FieldLossMessage(check.losses);
   }
   if (!check.lines.empty()) {

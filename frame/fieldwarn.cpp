@@ -23,6 +23,12 @@ bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int meas
     if (!named) losses.push_back(s);
   }
   if (check.Clean()) return true;
+  // A file the reader refuses is never written: the user is told why and goes back to the chart.
+  if (!check.reopen) {
+    plat::TheDesktop().MessageBox(SaveWarningMessage(check, measureLimit), "エラー", plat::MsgButtons::Ok,
+                                  plat::MsgIcon::Critical);
+    return false;
+  }
   return plat::TheDesktop().MessageBox(SaveWarningMessage(check, measureLimit), "警告", plat::MsgButtons::OkCancel,
                                        plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
 }

@@ -170,9 +170,9 @@ TEST_F(FrameTest, CancelAtTheSaveWarningWritesNothingOnEveryPathToASave) {
   }
 }
 
-// A free statement the reader refuses: the warning says the file would not open again, in the
-// reader's words, instead of naming every field as empty.
-TEST_F(FrameTest, TheWarningSaysWhenTheSavedFileWouldNotOpenAgain) {
+// A free statement the reader refuses: the save says the file would not open again, in the
+// reader's words, instead of naming every field as empty, and writes nothing.
+TEST_F(FrameTest, ASaveThatWouldNotOpenAgainSaysWhyAndWritesNothing) {
   const std::string path = Install() + "refused.nxl";
   fs::copy_file(Sample("nexal_sample.nxl"), path);
   ASSERT_TRUE(Start({path}));
@@ -180,9 +180,9 @@ TEST_F(FrameTest, TheWarningSaysWhenTheSavedFileWouldNotOpenAgain) {
   DocData& d = g_Docs[1];
   Frame().Tab1_Switch(3);
   Frame().Text6()->setPlainText(QStringLiteral("#001K1:01\n#BPM 1e999\n"));
-  desk_.ExpectMessageBox(plat::MsgAnswer::Cancel, {.textContains = "保存したファイルはこのままでは開き直せません。",
-                                                   .title = "警告",
-                                                   .buttons = kOkCancel});
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "保存したファイルはこのままでは開き直せません。",
+                                               .title = "エラー",
+                                               .buttons = plat::MsgButtons::Ok});
   Frame().QuerySaveAs();
   Pump();
   desk_.Verify();

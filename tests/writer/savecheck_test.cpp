@@ -192,7 +192,9 @@ TEST(SaveCheck, AFileThatWouldNotOpenAgainIsNamedWithTheReadersWordsAndNothingIs
   // Not every field as empty: the fields are not listed at all.
   EXPECT_EQ(m.find("曲名"), std::string::npos) << m;
   EXPECT_EQ(m.find("制作者"), std::string::npos) << m;
-  EXPECT_NE(m.find("キャンセルで保存せずに戻ります"), std::string::npos);
+  // Such a file is never written: no OK to save it anyway.
+  EXPECT_NE(m.find("保存しませんでした。"), std::string::npos) << m;
+  EXPECT_EQ(m.find("OK で保存します"), std::string::npos) << m;
   EXPECT_TRUE(mk::TakeFreeStatements(d).reason == "数値が大きすぎます");
 }
 
