@@ -65,9 +65,12 @@ const FileFinder::Listing* FileFinder::ListingOf(const std::string& dir) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return nullptr;
   std::vector<std::string> names;
+  std::vector<unsigned char> kinds;
   while (const dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
+    if (n == "." || n == "..") continue;
+    names.push_back(n);
+    kinds.push_back(e->d_type);
   }
   ::closedir(d);
   ++listings_;
@@ -80,16 +83,18 @@ const FileFinder::Listing* FileFinder::ListingOf(const std::string& dir) {
             [&](size_t a, size_t b) { return folded[a] != folded[b] ? folded[a] < folded[b] : names[a] < names[b]; });
   l.folded.reserve(names.size());
   l.names.reserve(names.size());
+  l.kinds.reserve(names.size());
   for (size_t i : order) {
     l.folded.push_back(std::move(folded[i]));
     l.names.push_back(std::move(names[i]));
+    l.kinds.push_back(kinds[i]);
   }
   if (it == cache_.end() && cache_.size() >= kMaxListings) cache_.clear();
   return &(cache_[dir] = std::move(l));
 }
 
-std::string FileFinder::MatchPart(const std::string& dir, const std::string& part, bool folderOnly) {
-  if (folderOnly ? IsFolder(dir + part) : Exists(dir + part)) return part;  // no listing needed
+std::string FileFinder::MatchPart(const std::string& dir, const std::string& part, bool folderOnly, bool tryExact) {
+  if (tryExact && (folderOnly ? IsFolder(dir + part) : Exists(dir + part))) return part;  // no listing needed
   const Listing* l = ListingOf(dir);
   if (!l) return {};
   const std::string key = Folded(part);
@@ -97,10 +102,18 @@ std::string FileFinder::MatchPart(const std::string& dir, const std::string& par
   const auto hi = std::upper_bound(lo, l->folded.end(), key);
   // The other spellings of part, in byte order (the exact one did not fit above).
   for (auto f = lo; f != hi; ++f) {
-    const std::string& n = l->names[static_cast<size_t>(f - l->folded.begin())];
-    const std::string path = dir + n;
-    // A listed name may be gone by now, or a link to nothing.
-    if (n != part && (folderOnly ? IsFolder(path) : Exists(path))) return n;
+    const size_t i = static_cast<size_t>(f - l->folded.begin());
+    const std::string& n = l->names[i];
+    if (n == part) continue;
+    // The listing is as fresh as the folder's status: a plain file or folder it holds is there.
+    // A link (to nothing, perhaps) or an entry of a kind the system did not say is looked at.
+    const unsigned char kind = l->kinds[i];
+    if (kind == DT_DIR) return n;
+    if (kind == DT_REG) {
+      if (!folderOnly) return n;
+      continue;
+    }
+    if (folderOnly ? IsFolder(dir + n) : Exists(dir + n)) return n;
   }
   return {};
 }
@@ -125,16 +138,17 @@ std::string FileFinder::Find(const std::string& folder, const std::string& name)
     if (part.empty() || part == "." || part == "..") {
       // Taken as written: no listing holds them.
       dir += part;
+      if (last) return Exists(dir) ? dir : std::string();
     } else {
-      const std::string found = MatchPart(dir, part, !last);
+      // A name of one part was looked for as written above already.
+      const std::string found = MatchPart(dir, part, !last, from > 0 || !last);
       if (found.empty()) return {};
       dir += found;
     }
-    if (last) break;
+    if (last) return dir;  // MatchPart saw it there
     dir += '/';
     from = slash + 1;
   }
-  return Exists(dir) ? dir : std::string();
 }
 
 std::string FindFile(const std::string& folder, const std::string& name) {

@@ -37,14 +37,16 @@ class FileFinder {
   struct Listing {
     uint64_t device = 0, inode = 0;
     int64_t mtimeNs = 0, takenNs = 0;
-    std::vector<std::string> folded;  // the names with ASCII letters in lower case, sorted
-    std::vector<std::string> names;   // names[i] is the name folded[i] was made from
+    std::vector<std::string> folded;   // the names with ASCII letters in lower case, sorted
+    std::vector<std::string> names;    // names[i] is the name folded[i] was made from
+    std::vector<unsigned char> kinds;  // its kind as the listing gave it (DT_REG, DT_DIR, ...)
   };
   // The listing of dir ("" for the working folder), fresh; nullptr when it cannot be listed.
   const Listing* ListingOf(const std::string& dir);
   // The entry of dir that stands for part (exact spelling first, then the byte-wise smallest
-  // spelling), whose path is a folder when folderOnly is set; empty when none fits.
-  std::string MatchPart(const std::string& dir, const std::string& part, bool folderOnly);
+  // spelling), whose path is a folder when folderOnly is set; empty when none fits. tryExact
+  // false: the caller knows the exact spelling is not there.
+  std::string MatchPart(const std::string& dir, const std::string& part, bool folderOnly, bool tryExact);
 
   std::mutex mu_;
   std::unordered_map<std::string, Listing> cache_;

@@ -72,14 +72,18 @@ TEST(FindFile, ExactThenBackslashThenEachPartWithoutCase) {
   }
 }
 
+// A folder of 2,000 files, 1,295 of them named (every two-character base-36 number) in upper case.
 TEST(FindFile, AFolderIsListedOnceUntilItChanges) {
   testsupport::TempDir dir;
-  for (int i = 0; i < 50; ++i) dir.Write("s" + std::to_string(i) + ".wav", "");
+  for (int i = 0; i < 2000; ++i) dir.Write("s" + std::to_string(i) + ".wav", "");
   Age(dir.path());
   plat::FileFinder finder;
   const std::string folder = dir.path() + "/";
   for (int round = 0; round < 3; ++round)  // as repaints would ask again
-    for (int i = 0; i < 50; ++i) ASSERT_NE(finder.Find(folder, "S" + std::to_string(i) + ".WAV"), "");
+    for (int i = 0; i < 1295; ++i) {
+      const std::string n = std::to_string(i);
+      ASSERT_EQ(finder.Find(folder, "S" + n + ".WAV"), folder + "s" + n + ".wav");
+    }
   EXPECT_EQ(finder.Listings(), 1u);
   EXPECT_EQ(finder.Find(folder, "s7.wav"), folder + "s7.wav");  // exact: no listing at all
   EXPECT_EQ(finder.Listings(), 1u);
