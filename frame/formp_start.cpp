@@ -291,7 +291,10 @@ void FormP::HoldErrorBoxes(bool hold) {
 }
 
 void FormP::PreviewPlay(const std::string& file) {
-  if (!QFile::exists(QString::fromStdString(file))) return;
+  if (!QFile::exists(QString::fromStdString(file))) {
+    SetPanelText("Note", kPreviewMissingText + file);
+    return;
+  }
   if (!sound_.Available()) {
     ErrorBox("サウンドライブラリ " + std::string(kSoundLibraryFile) + " を読み込めなかったため、再生できません");
     return;

@@ -79,4 +79,7 @@ class SoundLib {
 // File name of the library in the install folder.
 inline constexpr const char* kSoundLibraryFile = "libzq_tone2.so";
 
+// The status bar's note for a preview whose file is not there, followed by the path looked for.
+inline constexpr const char* kPreviewMissingText = "再生するファイルが見つかりません：";
+
 }  // namespace mk
