@@ -296,7 +296,7 @@ void FormP::PreviewPlay(const std::string& file) {
     return;
   }
   if (!sound_.Available()) {
-    ErrorBox("サウンドライブラリ " + std::string(kSoundLibraryFile) + " を読み込めなかったため、再生できません");
+    ErrorBox(SoundLibraryMissingText(kSoundLibraryFile, sound_.Error()));
     return;
   }
   sound_.Load(file, g_Streaming != 0 ? 1 : 0);
