@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <filesystem>
+#include <ostream>
 
 #include "chartfmt/globals.h"
 #include "chartview/mixedbutton.h"
@@ -58,67 +59,75 @@ struct ScriptChart {
   const char* bgaFile;
 };
 
-TEST_F(FrameTest, EveryScriptsChartFindsItsFilesNamedTheWindowsWayAndKeepsTheNames) {
-  const ScriptChart charts[] = {
-      {"nexal_sample.nxl", "#WAV01 ", "kick.wav", "#BMP01 ", "title.bmp"},
-      {"simple_sample.s4k", "#WAV01 ", "a.wav", nullptr, nullptr},
-      {"dual_sample.scd", "#SND01 ", "left.wav", "#PIC00 ", "none.bmp"},
-      {"tapline_sample.tpl", "#SOUND01 ", "tap1.wav", "#PICTUREA0 ", "back.bmp"},
-  };
+void PrintTo(const ScriptChart& c, std::ostream* os) { *os << c.sample; }
+
+// One frame per script, so that each case stays short.
+class WinNamesTest : public FrameTest, public ::testing::WithParamInterface<ScriptChart> {};
+
+TEST_P(WinNamesTest, TheScriptsChartFindsItsFilesNamedTheWindowsWayAndKeepsTheNames) {
   ASSERT_TRUE(Start());
-  for (const ScriptChart& c : charts) {
-    SCOPED_TRACE(c.sample);
-    const std::string folder = Install() + "win_" + c.sample + "/";
-    std::string text = testsupport::ReadAll(Sample(c.sample));
-    auto rename = [&](const std::string& key, const std::string& file, const std::string& written) {
-      const size_t at = text.find(key + file + "\r\n");
-      ASSERT_NE(at, std::string::npos) << key << file;
-      text.replace(at + key.size(), file.size(), written);
-    };
-    const std::string wav = "Sounds\\" + Upper(c.wavFile);
-    rename(c.wavKey, c.wavFile, wav);
-    Put(folder + "sounds/" + c.wavFile, "RIFF");
-    const std::string bga = c.bgaKey ? "Pics\\" + Upper(c.bgaFile) : "";
-    if (c.bgaKey) {
-      rename(c.bgaKey, c.bgaFile, bga);
-      WritePicture(folder + "pics/" + c.bgaFile);
-    }
-    const std::string path = folder + c.sample;
-    Put(path, text);
-    ASSERT_NE(Open(path), nullptr);
-    DocData& d = g_Docs[g_CurWin];
-    ASSERT_EQ(d.Folder, folder);
+  const ScriptChart& c = GetParam();
+  const std::string folder = Install() + "win_" + c.sample + "/";
+  std::string text = testsupport::ReadAll(Sample(c.sample));
+  auto rename = [&](const std::string& key, const std::string& file, const std::string& written) {
+    const size_t at = text.find(key + file + "\r\n");
+    ASSERT_NE(at, std::string::npos) << key << file;
+    text.replace(at + key.size(), file.size(), written);
+  };
+  const std::string wav = "Sounds\\" + Upper(c.wavFile);
+  rename(c.wavKey, c.wavFile, wav);
+  Put(folder + "sounds/" + c.wavFile, "RIFF");
+  const std::string bga = c.bgaKey ? "Pics\\" + Upper(c.bgaFile) : "";
+  if (c.bgaKey) {
+    rename(c.bgaKey, c.bgaFile, bga);
+    WritePicture(folder + "pics/" + c.bgaFile);
+  }
+  const std::string path = folder + c.sample;
+  Put(path, text);
+  ASSERT_NE(Open(path), nullptr);
+  DocData& d = g_Docs[g_CurWin];
+  ASSERT_EQ(d.Folder, folder);
 
-    Frame().Tab1_Switch(1);
-    d.CurDef = static_cast<int16_t>(NumberOf(d.Wav, wav));
-    ASSERT_GT(d.CurDef, 0);
-    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = kFoundButSilent});
+  Frame().Tab1_Switch(1);
+  d.CurDef = static_cast<int16_t>(NumberOf(d.Wav, wav));
+  ASSERT_GT(d.CurDef, 0);
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = kFoundButSilent});
+  Frame().DefToolButton(DefTool::TB2_Play)->click();
+  desk_.Verify();
+
+  if (c.bgaKey) {
+    Frame().Tab1_Switch(2);
+    d.CurDef = static_cast<int16_t>(NumberOf(d.Bga, bga));
+    ASSERT_GE(d.CurDef, 0);
     Frame().DefToolButton(DefTool::TB2_Play)->click();
-    desk_.Verify();
+    auto* win = static_cast<BgaPreviewWin*>(Frame().BgaWin());
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->windowTitle().toStdString(), "BGAプレビュー");
+    EXPECT_EQ(win->Shown().pixel(0, 0), qRgb(0, 255, 0));
+    Frame().CloseBgaWin();
+    Pump();
+  }
 
-    if (c.bgaKey) {
-      Frame().Tab1_Switch(2);
-      d.CurDef = static_cast<int16_t>(NumberOf(d.Bga, bga));
-      ASSERT_GE(d.CurDef, 0);
-      Frame().DefToolButton(DefTool::TB2_Play)->click();
-      auto* win = static_cast<BgaPreviewWin*>(Frame().BgaWin());
-      ASSERT_NE(win, nullptr);
-      EXPECT_EQ(win->windowTitle().toStdString(), "BGAプレビュー");
-      EXPECT_EQ(win->Shown().pixel(0, 0), qRgb(0, 255, 0));
-      Frame().CloseBgaWin();
-      Pump();
-    }
-
-    // Nothing was changed, and a save writes the names as the chart had them.
-    EXPECT_EQ(d.Dirty, 0);
-    Frame().QuerySaveAs();
-    const std::string saved = testsupport::ReadAll(path);
-    EXPECT_NE(saved.find(c.wavKey + wav + "\r\n"), std::string::npos);
-    if (c.bgaKey) {
-      EXPECT_NE(saved.find(c.bgaKey + bga + "\r\n"), std::string::npos);
-    }
+  // Nothing was changed, and a save writes the names as the chart had them.
+  EXPECT_EQ(d.Dirty, 0);
+  Frame().QuerySaveAs();
+  const std::string saved = testsupport::ReadAll(path);
+  EXPECT_NE(saved.find(c.wavKey + wav + "\r\n"), std::string::npos);
+  if (c.bgaKey) {
+    EXPECT_NE(saved.find(c.bgaKey + bga + "\r\n"), std::string::npos);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScript, WinNamesTest,
+    ::testing::Values(ScriptChart{"nexal_sample.nxl", "#WAV01 ", "kick.wav", "#BMP01 ", "title.bmp"},
+                      ScriptChart{"simple_sample.s4k", "#WAV01 ", "a.wav", nullptr, nullptr},
+                      ScriptChart{"dual_sample.scd", "#SND01 ", "left.wav", "#PIC00 ", "none.bmp"},
+                      ScriptChart{"tapline_sample.tpl", "#SOUND01 ", "tap1.wav", "#PICTUREA0 ", "back.bmp"}),
+    [](const ::testing::TestParamInfo<ScriptChart>& i) {
+      const std::string s = i.param.sample;
+      return s.substr(0, s.find('_'));
+    });
 
 TEST_F(FrameTest, APreviewFindsWhatTheListNamesAndSaysWhatItDoesNotFind) {
   ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
