@@ -5,6 +5,7 @@
 
 #include "platform/core/ansitext.h"
 #include "platform/core/desktop.h"
+#include "platform/core/findfile.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -87,6 +88,11 @@ std::string FormatNumberShort(double x) {
 }
 
 int16_t FileExists(const std::string& path) { return plat::PathExists(path) ? -1 : 0; }
+
+std::string DefFilePath(const std::string& folder, const std::string& name) {
+  std::string found = plat::FindFile(folder, name);
+  return found.empty() ? folder + name : found;
+}
 
 int16_t SplitCommandLine(const std::string& cmd, std::vector<std::string>& files) {
   if (cmd.find('/') == std::string::npos) return -1;  // names no file

@@ -12,6 +12,11 @@ void ShowFileProperties(const std::string& path);  // asks the desktop
 int32_t AnsiByteLen(const std::string& text);
 std::string FormatNumberShort(double x);
 int16_t FileExists(const std::string& path);  // -1 / 0
+// The path of a file the chart names (a definition's, the wallpaper's, the preview sound's) below
+// its folder, found as a chart made on Windows means it (plat::FindFile: "\" separators, any
+// letter case); when nothing fits, folder followed by the name as written, as a message about
+// the missing file shows it.
+std::string DefFilePath(const std::string& folder, const std::string& name);
 // Splits a command line at blanks; "/" plays the part of the folder separator.
 int16_t SplitCommandLine(const std::string& cmd, std::vector<std::string>& files);
 

@@ -26,7 +26,8 @@ class ChartFrame : public FramePanels, public SelectionPublisher {
   virtual std::string ScriptTitle(int16_t scriptNo) = 0;
   // The help text of a script (empty when it has none).
   virtual std::string ScriptInfo(int16_t scriptNo) = 0;
-  // Plays a sound file as the definition preview does.
+  // Plays a sound file as the definition preview does. A path that names nothing is said so in
+  // the status bar (the caller passes the path it looked for, as DefFilePath gives it).
   virtual void PreviewPlay(const std::string& file) = 0;
   // An error box (title "エラー", OK). While boxes are held it waits, in order, until the hold
   // ends: a press on a chart canvas holds them until its release, which a box would take.

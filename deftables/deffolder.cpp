@@ -6,6 +6,7 @@
 #include "chartfmt/defcode.h"
 #include "chartfmt/utils.h"
 #include "platform/core/filestamp.h"
+#include "platform/core/findfile.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -23,7 +24,8 @@ std::vector<std::string> FilesLeftBehind(const DocData& doc, const std::string& 
   auto named = [&](const std::string& file) {
     if (file.empty() || std::find(replaced.begin(), replaced.end(), &file) != replaced.end()) return;
     if (std::find(left.begin(), left.end(), file) != left.end()) return;
-    if (plat::IsRegularFile(doc.Folder + file) && !plat::IsRegularFile(to + file)) left.push_back(file);
+    if (plat::IsRegularFile(plat::FindFile(doc.Folder, file)) && !plat::IsRegularFile(plat::FindFile(to, file)))
+      left.push_back(file);
   };
   auto table = [&](const std::vector<DefEntry>& entries, const std::string& key, int16_t mode, int from) {
     if (key.empty()) return;

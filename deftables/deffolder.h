@@ -12,7 +12,8 @@ namespace mk {
 // when the title is the longer).
 std::string ChosenFileFolder(const std::string& path, const std::string& fileTitle);
 
-// The chart names its definition files by name alone and looks them all up in doc.Folder. The
+// The chart names its definition files by name alone and looks them all up in doc.Folder (as
+// plat::FindFile does: a name written the Windows way finds its file in either folder). The
 // names a save writes (WAV and BGA definitions within their numbering mode, wallpaper, preview
 // sound; each only when the script has its keyword) that name a file in doc.Folder and none in
 // folder, each once, in that order: the files the chart would no longer find were folder to

@@ -7,6 +7,8 @@
 #include "chartfmt/utils.h"
 #include "deftables/deffolder.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/findfile.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -93,7 +95,13 @@ bool MatchesFilePattern(std::string_view name, std::string_view patterns) {
 
 FileChoiceStart DefFileChoiceStart(const DocData& doc, const std::string& current, const std::string& lastChosen) {
   if (doc.Folder.empty()) return {{}, current.empty() ? lastChosen : current};
-  if (!current.empty()) return {doc.Folder, current};
+  if (!current.empty()) {
+    // At the file the name finds (in a sub-folder for "sounds\snare.wav"), so the dialog shows it.
+    const std::string found = plat::FindFile(doc.Folder, current);
+    const size_t at = found.rfind('/');
+    if (at != std::string::npos && plat::IsRegularFile(found)) return {found.substr(0, at + 1), found.substr(at + 1)};
+    return {doc.Folder, current};
+  }
   const size_t slash = lastChosen.rfind('/');
   const bool inFolder = slash != std::string::npos && lastChosen.compare(0, slash + 1, doc.Folder) == 0;
   return {doc.Folder, inFolder ? lastChosen.substr(slash + 1) : std::string()};

@@ -38,7 +38,9 @@ std::string DefFileFilter(const DocData& doc, DefKind k);
 bool MatchesFilePattern(std::string_view name, std::string_view patterns);
 
 // Where a definition or header file choice starts in the shared file dialog. With a definitions'
-// folder: in that folder, at current (the field's file name) or, when that is empty, at the name
+// folder: at the file current (the field's file name) finds there (plat::FindFile; its own folder
+// and name, so a name written the Windows way starts at its file), else in that folder at current
+// as written; when current is empty, at the name
 // of lastChosen (the dialog's last full path) when that file lies in the folder. Without one (a
 // new chart no file was chosen for): at current, else at lastChosen.
 struct FileChoiceStart {

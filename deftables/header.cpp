@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "chartfmt/defcode.h"
 #include "chartfmt/utils.h"
 #include "deftables/deffolder.h"
+#include "platform/core/textfile.h"
 #include "platform/core/vbnum.h"
 
 namespace mk {
@@ -108,9 +107,8 @@ BgaPreviewFile BgaPreviewPath(const DocData& doc) {
   if (doc.CurDef < 0 || doc.CurDef >= static_cast<int>(doc.Bga.size())) return shown;
   const std::string& file = doc.Bga[doc.CurDef].File;
   if (file.empty()) return shown;
-  shown.path = doc.Folder + file;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(shown.path), ec)) {
+  shown.path = DefFilePath(doc.Folder, file);
+  if (!plat::IsRegularFile(shown.path)) {
     shown.black = BgaBlack::Missing;
     return shown;
   }

@@ -81,7 +81,9 @@ enum class BgaBlack {
   OtherKind,  // its last three characters, in any case, are not JPG, BMP or GIF
 };
 struct BgaPreviewFile {
-  std::string path;  // the entry's file in the chart folder; empty when there is no entry
+  // The entry's file in the chart folder as DefFilePath finds it (a name written the Windows way
+  // finds its file); empty when there is no entry.
+  std::string path;
   BgaBlack black = BgaBlack::NoFile;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chartfmt/defcode.h"
+#include "chartfmt/utils.h"
 
 namespace mk {
 
@@ -127,7 +128,7 @@ std::string SelectPreviewFile(const DocData& d, const SelectResult& r) {
   int v = r.LastValue;
   if (v > kOpenObjectBase) v -= kOpenObjectBase;
   if (v < 1 || v >= static_cast<int>(d.Wav.size()) || d.Wav[v].File.empty()) return {};
-  return d.Folder + d.Wav[v].File;
+  return DefFilePath(d.Folder, d.Wav[v].File);
 }
 
 }  // namespace mk

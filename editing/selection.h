@@ -21,8 +21,9 @@ struct SelectResult {
 // are recomputed. Lanes are limited to the lane table and measures to 0 and above.
 SelectResult ObjSelect(DocData& d, int x1, int m1, int s1, int x2, int m2, int s2, bool noGrid = false);
 
-// The sound a selection of exactly one object previews: the chart folder followed by the file of
-// the WAV definition the object's number names. Empty (nothing to play) when the call added
+// The sound a selection of exactly one object previews: the file of the WAV definition the
+// object's number names, in the chart folder (DefFilePath: found as a chart made on Windows
+// names it, or the path as written when it is not there). Empty (nothing to play) when the call added
 // another number of objects, the number has no WAV definition or the definition has no file.
 std::string SelectPreviewFile(const DocData& d, const SelectResult& r);
 

@@ -156,14 +156,16 @@ void FormP::DefProperties(DefList l) {
   DocData* d = CurDoc();
   if (!d) return;
   const DefEntry* e = CurrentDefEntry(*d, KindOf(l));
-  if (e && !e->File.empty() && IsFile(d->Folder + e->File)) ShowFileProperties(d->Folder + e->File);
+  if (!e || e->File.empty()) return;
+  const std::string path = DefFilePath(d->Folder, e->File);
+  if (IsFile(path)) ShowFileProperties(path);
 }
 
 void FormP::PlayCurrentWav() {
   DocData* d = CurDoc();
   if (!d) return;
   const DefEntry* e = CurrentDefEntry(*d, DefKind::Wav);
-  PreviewPlay(d->Folder + (e ? e->File : std::string()));
+  PreviewPlay(DefFilePath(d->Folder, e ? e->File : std::string()));
 }
 
 void FormP::Grid_KeyUp(DefList l, int key, int shift) {
@@ -183,8 +185,10 @@ void FormP::Grid_MouseUp(DefList l, int button, QPoint /*global*/) {
     return;
   }
   const DefEntry* e = CurrentDefEntry(*d, DefKind::Wav);
-  if (defTools_.at(DefTool::TB2_Prev)->isChecked() && e && !e->File.empty() && IsFile(d->Folder + e->File))
-    PreviewPlay(d->Folder + e->File);
+  if (!defTools_.at(DefTool::TB2_Prev)->isChecked() || !e || e->File.empty()) return;
+  // A file not found is said so by the preview; a folder of the name is passed over.
+  const std::string path = DefFilePath(d->Folder, e->File);
+  if (IsFile(path) || !QFileInfo::exists(QString::fromStdString(path))) PreviewPlay(path);
 }
 
 // The menu's commands act on the current definition: the row the user pointed at (or, by

@@ -285,9 +285,12 @@ void FormP::HoldErrorBoxes(bool hold) {
 }
 
 void FormP::PreviewPlay(const std::string& file) {
-  if (!QFile::exists(QString::fromStdString(file))) return;
+  if (!QFile::exists(QString::fromStdString(file))) {
+    SetPanelText("Note", kPreviewMissingText + file);
+    return;
+  }
   if (!sound_.Available()) {
-    ErrorBox("サウンドライブラリ " + std::string(kSoundLibraryFile) + " を読み込めなかったため、再生できません");
+    ErrorBox(SoundLibraryMissingText(kSoundLibraryFile, sound_.Error()));
     return;
   }
   sound_.Load(file, g_Streaming != 0 ? 1 : 0);

@@ -57,6 +57,12 @@ class OpenerThread {
 
 }  // namespace
 
+std::string SoundLibraryMissingText(const std::string& file, const std::string& reason) {
+  std::string text = "サウンドライブラリ " + file + " を読み込めなかったため、再生できません";
+  if (!reason.empty()) text += "\r\n(" + reason + ")";
+  return text;
+}
+
 SoundLib::~SoundLib() { Close(); }
 
 void SoundLib::OpenLater(const std::string& path, void* window, unsigned streamSec) {
@@ -79,6 +85,9 @@ void SoundLib::StartOpening() {
         std::fprintf(stderr, "Mirkan: サウンドデバイスがありません。音は鳴りません\n");
       else if (initResult_ != 0)
         std::fprintf(stderr, "Mirkan: サウンドデバイスを開けません (段階 %d)。音は鳴りません\n", initResult_);
+    } else {
+      std::fprintf(stderr, "Mirkan: サウンドライブラリ %s を読み込めません。音は鳴りません: %s\n", path.c_str(),
+                   error_.c_str());
     }
     opening_ = false;
   });

@@ -25,7 +25,8 @@ class SoundLib {
   // opening a device can take long (probing the sound system) and start-up need not wait for
   // it. Every later call starts the opening if it has not started and waits for it to finish,
   // except Stream, which has nothing to do before a sound is loaded, and Term, which has nothing
-  // to release before. When the device cannot be opened, one line says so on standard error.
+  // to release before. When the library cannot be loaded (with the loader's reason) or the device
+  // cannot be opened, one line says so on standard error.
   void OpenLater(const std::string& path, void* window, unsigned streamSec);
   void StartOpening();
   // True while the opening is waiting to start or at work.
@@ -78,5 +79,12 @@ class SoundLib {
 
 // File name of the library in the install folder.
 inline constexpr const char* kSoundLibraryFile = "libzq_tone2.so";
+
+// What a preview says when the library could not be loaded: the library's file name, and why
+// the loader refused it (reason, as SoundLib::Error gives it; it names the library file that is
+// actually missing, which may be one the playback library needs rather than the library itself).
+std::string SoundLibraryMissingText(const std::string& file, const std::string& reason);
+// The status bar's note for a preview whose file is not there, followed by the path looked for.
+inline constexpr const char* kPreviewMissingText = "再生するファイルが見つかりません：";
 
 }  // namespace mk

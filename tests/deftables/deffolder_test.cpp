@@ -88,6 +88,22 @@ TEST_F(DefFolderTest, FilesOnlyTheOldFolderHoldsCountOnceInTheOrderTheChartNames
   }
 }
 
+// A chart made on Windows: its names find their files in any case and with "\" separators, in
+// the old folder and in the new one alike; the note names them as the chart writes them.
+TEST_F(DefFolderTest, NamesWrittenTheWindowsWayCountByTheFilesTheyFind) {
+  dir_.Write("new/Kick.wav", "x");
+  dir_.Write("new/SUB/deep.WAV", "x");
+  d_.Wav[1].File = "KICK.WAV";       // in both folders, in other cases
+  d_.Wav[2].File = "Snare.Wav";      // only in the old one
+  d_.Wav[5].File = "kick.wav";       // as the file is in the old folder, and found in the new
+  d_.Wav[6].File = "Sub\\Deep.wav";  // a sub-folder in both
+  d_.Wav[7].File = "sub\\gone.wav";  // in neither
+  d_.Wall = "STAGE.BMP";
+  d_.Pre = "preview.WAV";
+  EXPECT_EQ(FilesLeftBehind(d_, New()), (Names{"Snare.Wav", "title.bmp", "STAGE.BMP", "preview.WAV"}));
+  EXPECT_EQ(d_.Wav[6].File, "Sub\\Deep.wav");
+}
+
 TEST_F(DefFolderTest, OnlyWhatASaveWritesCounts) {
   d_.Wav[8].File = "bgm.wav";
   dir_.Write("old/bgm.wav", "x");

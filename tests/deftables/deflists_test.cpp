@@ -2,11 +2,14 @@
 // choice, comment, erase and the erase key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "chartfmt/utils.h"
 #include "deftables/deflists.h"
 #include "deftables/header.h"
 #include "deftables/lump.h"
 #include "deftables_fixture.h"
+#include "temp_dir.h"
 
 using namespace mk;
 using deftest::MakeDoc;
@@ -101,6 +104,31 @@ TEST(DefLists, FileChoicesStartInTheDefinitionsFolder) {
     const FileChoiceStart s = DefFileChoiceStart(d, c.current, c.last);
     EXPECT_EQ(s.folder, c.start.folder) << c.folder << " " << c.current << " " << c.last;
     EXPECT_EQ(s.name, c.start.name) << c.folder << " " << c.current << " " << c.last;
+  }
+}
+
+// A name written the Windows way starts the dialog at the file it finds, in that file's folder.
+TEST(DefLists, FileChoiceStartsAtTheFileANameWrittenTheWindowsWayFinds) {
+  testsupport::TempDir dir;
+  dir.Write("kick.wav", "x");
+  dir.Write("sounds/snare.wav", "x");
+  std::filesystem::create_directories(dir.Path("loops.wav"));
+  DocData d = MakeDoc();
+  d.Folder = dir.path() + "/";
+  const struct {
+    const char* current;
+    FileChoiceStart start;
+  } cases[] = {
+      {"kick.wav", {d.Folder, "kick.wav"}},
+      {"KICK.WAV", {d.Folder, "kick.wav"}},
+      {"Sounds\\SNARE.wav", {d.Folder + "sounds/", "snare.wav"}},
+      {"sounds\\gone.wav", {d.Folder, "sounds\\gone.wav"}},  // not there: as written
+      {"LOOPS.WAV", {d.Folder, "LOOPS.WAV"}},                // a folder is no file to start at
+  };
+  for (const auto& c : cases) {
+    const FileChoiceStart s = DefFileChoiceStart(d, c.current, "");
+    EXPECT_EQ(s.folder, c.start.folder) << c.current;
+    EXPECT_EQ(s.name, c.start.name) << c.current;
   }
 }
 

@@ -1,6 +1,7 @@
 // Header panel, tab and preview rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "chartfmt/utils.h"
@@ -189,6 +190,34 @@ TEST(Header, PreviewPath) {
   }
   d.CurDef = 1000;  // beyond the table: black
   EXPECT_EQ(BgaPreviewPath(d).black, BgaBlack::NoFile);
+}
+
+// Names a chart made on Windows writes find their files; the extension test reads the name as
+// written, and a folder of the name is no picture.
+TEST(Header, PreviewPathOfNamesWrittenTheWindowsWay) {
+  testsupport::TempDir dir;
+  DocData d = MakeDoc();
+  d.Folder = dir.path() + "/";
+  for (const char* f : {"title.bmp", "bga/Stage.jpg", "movie.avi"}) dir.Write(f, "x");
+  std::filesystem::create_directories(dir.Path("pics.bmp"));
+  const struct {
+    const char* file;
+    BgaBlack black;
+    const char* path;  // relative to the folder
+  } cases[] = {
+      {"TITLE.BMP", BgaBlack::None, "title.bmp"},      {"BGA\\stage.JPG", BgaBlack::None, "bga/Stage.jpg"},
+      {"Movie.AVI", BgaBlack::OtherKind, "movie.avi"}, {"bga\\gone.bmp", BgaBlack::Missing, "bga\\gone.bmp"},
+      {"PICS.BMP", BgaBlack::Missing, "pics.bmp"},
+  };
+  d.CurDef = 7;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    d.Bga[7].File = c.file;
+    const BgaPreviewFile shown = BgaPreviewPath(d);
+    EXPECT_EQ(shown.black, c.black);
+    EXPECT_EQ(shown.path, d.Folder + c.path);
+    EXPECT_EQ(d.Bga[7].File, c.file);
+  }
 }
 
 TEST(Header, FreeTextLineBreaks) {

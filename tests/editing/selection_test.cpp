@@ -8,6 +8,7 @@
 #include "editing/movesel.h"
 #include "editing/selection.h"
 #include "sel_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -164,6 +165,34 @@ TEST(SelectPreviewFile, OneObjectNamesItsWavFile) {
   Put(d, 3, 0, 0, 6);
   mk::ObjSelect(d, 3, 0, 0, 3, 0, 0, true);
   EXPECT_EQ(mk::SelectPreviewFile(d, mk::ObjSelect(d, 2, 0, 0, 2, 0, 0, true)), "/charts/kick.wav");
+}
+
+// A chart made on Windows names its files in any case and with "\" separators; the preview plays
+// the file the name finds, and a name that finds none comes back as written, for the preview to
+// say what it did not find.
+TEST(SelectPreviewFile, NamesWrittenTheWindowsWayFindTheirFiles) {
+  testsupport::TempDir dir;
+  dir.Write("kick.wav", "RIFF");
+  dir.Write("sounds/snare.wav", "RIFF");
+  const std::string folder = dir.path() + "/";
+  const struct {
+    const char* file;
+    std::string expect;
+  } cases[] = {
+      {"Kick.WAV", folder + "kick.wav"},
+      {"sounds\\snare.wav", folder + "sounds/snare.wav"},
+      {"SOUNDS\\Snare.Wav", folder + "sounds/snare.wav"},
+      {"sounds\\missing.wav", folder + "sounds\\missing.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    mk::DocData d = MakeDoc(4);
+    d.Folder = folder;
+    d.Wav[5].File = c.file;
+    Put(d, 2, 0, 0, 5);
+    EXPECT_EQ(mk::SelectPreviewFile(d, mk::ObjSelect(d, 2, 0, 0, 2, 0, 0, true)), c.expect);
+    EXPECT_EQ(d.Wav[5].File, c.file);  // the chart keeps the name as written
+  }
 }
 
 // The selection as the procedure describes it, kept literal: a pass over every earlier entry

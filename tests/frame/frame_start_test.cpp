@@ -1,4 +1,5 @@
 // Start-up, shutdown, the close paths, the wheel hook and the missing playback library.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <QAction>
@@ -446,6 +447,39 @@ TEST(SoundLibTest, AMissingOrIncompleteLibraryLeavesTheProgramSilent) {
 }
 
 #ifdef MIRKAN_HAVE_ZQ_TONE2
+// The playback library installed without the decoder library it needs: the loader's reason names
+// the decoder, in the preview's message and on standard error, besides the library the program
+// loads.
+TEST_F(FrameTest, AMissingDecoderLibraryIsNamedAsTheOneMissing) {
+  // A decoder this process has loaded already (an earlier case in the same run) would be taken.
+  if (dlopen("libzqdec.so", RTLD_NOW | RTLD_NOLOAD)) GTEST_SKIP() << "the decoder is loaded in this process";
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  const std::string lib = Install() + kSoundLibraryFile;
+  std::filesystem::copy_file(std::string(MIRKAN_BIN_DIR) + "/" + kSoundLibraryFile, lib);
+  ASSERT_FALSE(std::filesystem::exists(Install() + "libzqdec.so"));
+  mk::FrameOptions o;
+  o.installDir = Install();
+  o.soundLibrary = lib;
+  o.quit = [this] { quit_ = true; };
+  testing::internal::CaptureStderr();
+  frame_ = std::make_unique<mk::FormP>(o);
+  const bool loaded = frame_->MDIForm_Load();
+  EXPECT_FALSE(frame_->Sound().Available());
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(said.find("libzqdec.so"), std::string::npos) << said;
+  EXPECT_NE(said.find(lib), std::string::npos) << said;
+  const std::string wav = dir_.Write("kick.wav", "RIFF");
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         {.textContains = "を読み込めなかったため、再生できません", .title = "エラー"});
+  frame_->PreviewPlay(wav);
+  desk_.Verify();
+  const std::vector<testsupport::DesktopCall> boxes = desk_.CallsOf(CallKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("libzqdec.so"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find(kSoundLibraryFile), std::string::npos) << boxes[0].text;
+}
+
 TEST_F(FrameTest, ThePlaybackLibraryFromTheInstallFolderPlaysAPreview) {
   qputenv("SDL_AUDIODRIVER", "dummy");  // no sound card needed
   SoundLib probe;

@@ -1,0 +1,90 @@
+// Looking up a chart's 1,295 definition files (every number a two-character base-36 number can
+// take) in a folder of 2,000 files, each name written with other letter case than the file has,
+// as a chart made on Windows names them. Cold: the folder is listed within the run. Warm: the
+// listing is kept, as on a repaint or a second lookup of the same chart.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/findfile.h"
+
+namespace {
+
+constexpr int kFiles = 2000;
+constexpr int kNames = 1295;
+
+// The folder, made once for the run and removed at its end.
+struct Folder {
+  std::string path;
+  std::vector<std::string> files;    // as on disk
+  std::vector<std::string> written;  // as the chart names them
+  Folder() {
+    char tmpl[] = "/tmp/findfile_bench_XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    path = std::string(tmpl) + "/";
+    for (int i = 0; i < kFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Sound_%04d.wav", i);
+      files.push_back(name);
+      const int fd = ::open((path + name).c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd < 0) std::abort();
+      ::close(fd);
+      std::string upper = name;
+      for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (static_cast<int>(written.size()) < kNames) written.push_back(upper);
+    }
+    // Unpacked long ago: the listing is trusted for as long as the folder stays unchanged.
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+Folder& TheFolder() {
+  static Folder f;
+  return f;
+}
+
+void LookUpAll(plat::FileFinder& finder, const std::vector<std::string>& names, benchmark::State& st) {
+  for (const std::string& n : names)
+    if (finder.Find(TheFolder().path, n).empty()) st.SkipWithError("not found");
+}
+
+void BM_FindCold(benchmark::State& st) {
+  for (auto _ : st) {
+    plat::FileFinder finder;
+    LookUpAll(finder, TheFolder().written, st);
+  }
+}
+BENCHMARK(BM_FindCold)->Unit(benchmark::kMillisecond);
+
+void BM_FindWarm(benchmark::State& st) {
+  plat::FileFinder finder;
+  LookUpAll(finder, TheFolder().written, st);
+  for (auto _ : st) LookUpAll(finder, TheFolder().written, st);
+  if (finder.Listings() != 1) st.SkipWithError("listed again");
+}
+BENCHMARK(BM_FindWarm)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same number of names spelt as on disk (one status each, no listing).
+void BM_FindExact(benchmark::State& st) {
+  plat::FileFinder finder;
+  const std::vector<std::string> exact(TheFolder().files.begin(), TheFolder().files.begin() + kNames);
+  for (auto _ : st) LookUpAll(finder, exact, st);
+}
+BENCHMARK(BM_FindExact)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

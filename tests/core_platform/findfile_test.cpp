@@ -1,0 +1,129 @@
+// Finding the files a chart names the Windows way, on real folders, and when a folder's listing
+// is taken again.
+#include "platform/core/findfile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "temp_dir.h"
+
+namespace {
+
+void SetMtime(const std::string& path, const timespec& t) {
+  const timespec times[2] = {t, t};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A folder last modified long ago, as one unpacked from an archive: its listing is trusted.
+void Age(const std::string& path) { SetMtime(path, {1'000'000'000, 0}); }
+
+struct Lookup {
+  const char* name;
+  const char* found;  // relative to the folder; "" when nothing fits
+};
+
+TEST(FindFile, ExactThenBackslashThenEachPartWithoutCase) {
+  testsupport::TempDir dir;
+  for (const char* f : {"kick.wav", "sounds/snare.wav", "Dup.wav", "dup.WAV", "x\\y.wav", "x/y.wav", "Folder",
+                        "folder/in.wav", "日本語/音.WAV", "É.wav", "deep/Er/Sub/hat.ogg"})
+    dir.Write(f, "RIFF");
+  std::filesystem::create_directory(dir.Path("empty"));
+  const Lookup cases[] = {
+      {"kick.wav", "kick.wav"},                   // exact
+      {"Kick.WAV", "kick.wav"},                   // case
+      {"sounds\\snare.wav", "sounds/snare.wav"},  // backslash
+      {"SOUNDS\\Snare.Wav", "sounds/snare.wav"},  // both
+      {"sounds/SNARE.wav", "sounds/snare.wav"},
+      {"dup.WAV", "dup.WAV"},  // an exact spelling before any other
+      {"Dup.wav", "Dup.wav"},
+      {"DUP.WAV", "Dup.wav"},  // else the byte-wise smallest, every time
+      {"dup.wav", "Dup.wav"},
+      {"x\\y.wav", "x\\y.wav"},             // a name with a backslash that exists as written
+      {"X\\Y.WAV", "x/y.wav"},              // not the file "x\y.wav": "\" is a separator here
+      {"FOLDER\\IN.WAV", "folder/in.wav"},  // a part on the way must be a folder: "Folder" is a file
+      {"folder", "folder"},                 // the last part may be a folder
+      {"FOLDER", "Folder"},                 // or a file
+      {"日本語\\音.wav", "日本語/音.WAV"},  // ASCII letters fold, the rest stays as written
+      {"é.wav", ""},                        // letters outside ASCII do not fold
+      {"DEEP\\er\\sub\\HAT.OGG", "deep/Er/Sub/hat.ogg"},
+      {".\\sounds\\snare.wav", "./sounds/snare.wav"},
+      {"sounds\\..\\KICK.wav", "sounds/../kick.wav"},
+      {"sounds\\\\snare.WAV", "sounds//snare.wav"},
+      {"missing.wav", ""},
+      {"sounds\\missing.wav", ""},
+      {"kick.wav\\x", ""},  // a file is no folder
+      {"empty\\", "empty/"},
+      {"", ""},
+  };
+  plat::FileFinder finder;
+  for (const std::string& folder : {dir.path() + "/", dir.path()}) {
+    for (const Lookup& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in " + folder);
+      const std::string want = *c.found ? dir.path() + "/" + c.found : "";
+      EXPECT_EQ(finder.Find(folder, c.name), want);
+      EXPECT_EQ(plat::FindFile(folder, c.name), want);
+    }
+  }
+}
+
+// A folder of 2,000 files, 1,295 of them named (every two-character base-36 number) in upper case.
+TEST(FindFile, AFolderIsListedOnceUntilItChanges) {
+  testsupport::TempDir dir;
+  for (int i = 0; i < 2000; ++i) dir.Write("s" + std::to_string(i) + ".wav", "");
+  Age(dir.path());
+  plat::FileFinder finder;
+  const std::string folder = dir.path() + "/";
+  for (int round = 0; round < 3; ++round)  // as repaints would ask again
+    for (int i = 0; i < 1295; ++i) {
+      const std::string n = std::to_string(i);
+      ASSERT_EQ(finder.Find(folder, "S" + n + ".WAV"), folder + "s" + n + ".wav");
+    }
+  EXPECT_EQ(finder.Listings(), 1u);
+  EXPECT_EQ(finder.Find(folder, "s7.wav"), folder + "s7.wav");  // exact: no listing at all
+  EXPECT_EQ(finder.Listings(), 1u);
+
+  // A file added, one renamed away: the folder's time moves, the next lookup sees both.
+  EXPECT_EQ(finder.Find(folder, "NEW.wav"), "");
+  dir.Write("New.wav", "");
+  ASSERT_EQ(std::rename(dir.Path("s3.wav").c_str(), dir.Path("t3.wav").c_str()), 0);
+  EXPECT_EQ(finder.Find(folder, "NEW.wav"), folder + "New.wav");
+  EXPECT_EQ(finder.Find(folder, "S3.WAV"), "");
+  EXPECT_EQ(finder.Find(folder, "T3.WAV"), folder + "t3.wav");
+}
+
+// A listing taken while the folder's time was recent is not trusted: a file added within the
+// same tick of the file system's clock leaves that time as it was.
+TEST(FindFile, AListingTakenRightAfterAChangeIsTakenAgain) {
+  testsupport::TempDir dir;
+  dir.Write("a.wav", "");
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  SetMtime(dir.path(), now);
+  plat::FileFinder finder;
+  const std::string folder = dir.path() + "/";
+  EXPECT_EQ(finder.Find(folder, "A.WAV"), folder + "a.wav");
+  dir.Write("b.wav", "");
+  SetMtime(dir.path(), now);  // the add left the time as it was
+  EXPECT_EQ(finder.Find(folder, "B.WAV"), folder + "b.wav");
+}
+
+TEST(FindFile, AFolderThatCannotBeListedFindsOnlyExactNames) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  testsupport::TempDir dir;
+  dir.Write("in/kick.wav", "");
+  ASSERT_EQ(::chmod(dir.Path("in").c_str(), 0300), 0);  // may be entered, not listed
+  plat::FileFinder finder;
+  const std::string folder = dir.Path("in") + "/";
+  EXPECT_EQ(finder.Find(folder, "kick.wav"), folder + "kick.wav");
+  EXPECT_EQ(finder.Find(folder, "Kick.wav"), "");
+  EXPECT_EQ(finder.Find(dir.path(), "IN\\kick.wav"), folder + "kick.wav");
+  ::chmod(dir.Path("in").c_str(), 0700);
+}
+
+}  // namespace
