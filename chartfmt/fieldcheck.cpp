@@ -53,7 +53,7 @@ void CompareTable(const std::vector<DefEntry>& held, const std::vector<DefEntry>
 
 }  // namespace
 
-std::string HeaderValueText(double v) { return FormatNumberShort(v); }
+std::string HeaderValueText(double v) { return ChartNumberText(v); }
 std::string HeaderValueText(int16_t v) { return std::to_string(v); }
 
 std::string HeaderFieldName(const DocData& doc, ChartField field, int index) {
