@@ -15,6 +15,13 @@ constexpr int kNoCode = 36;
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAlnumUpper(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 
+// A "-" that follows the exponent letter of a measure length's number ("1E-3"), on the cleaned
+// line built from start to out: kept, so that a small factor does not read as a huge one. The
+// sign of the number itself is dropped like any other punctuation.
+inline bool ExponentMinus(char c, const char* start, const char* out) {
+  return c == '-' && out - start >= 2 && (out[-1] == 'E' || out[-1] == 'D') && (IsDigit(out[-2]) || out[-2] == '.');
+}
+
 // Place of a cleaned code character among "0".."9", "A".."Z"; kNoCode for any other.
 constexpr std::array<uint8_t, 256> kCodeIndex = [] {
   std::array<uint8_t, 256> t{};
@@ -200,11 +207,18 @@ void Reader::Clean(std::string_view line, size_t first, bool ascii) {
     }
     // The data: every byte is stored and the end moves on only past kept ones (no branch
     // per byte; the buffer has room for the whole line).
-    const std::array<uint8_t, 256>& keep = lengthLine_ ? keepDot_ : keep_;
-    for (; i < n; ++i) {
-      const uint8_t c = keep[at(i)];
-      *out = static_cast<char>(c);
-      out += c != 0;
+    if (lengthLine_) {
+      for (; i < n; ++i) {
+        const uint8_t c = ExponentMinus(line[i], start, out) ? '-' : keepDot_[at(i)];
+        *out = static_cast<char>(c);
+        out += c != 0;
+      }
+    } else {
+      for (; i < n; ++i) {
+        const uint8_t c = keep_[at(i)];
+        *out = static_cast<char>(c);
+        out += c != 0;
+      }
     }
     clean_ = std::string_view(start, static_cast<size_t>(out - start));
     return;
@@ -239,7 +253,10 @@ void Reader::Clean(std::string_view line, size_t first, bool ascii) {
       *out++ = static_cast<char>(b);
       continue;
     }
-    if (const uint8_t c = (sep && lengthLine_ ? keepDot_ : keep_)[b]) *out++ = static_cast<char>(c);
+    if (sep && lengthLine_ && ExponentMinus(static_cast<char>(b), start, out))
+      *out++ = '-';
+    else if (const uint8_t c = (sep && lengthLine_ ? keepDot_ : keep_)[b])
+      *out++ = static_cast<char>(c);
   }
   clean_ = std::string_view(start, static_cast<size_t>(out - start));
 }

@@ -96,8 +96,8 @@ void HeaderLines(Ctx& c) {
   if (!k.Title.empty()) Line(out, c.h + k.Title + " " + OneLineText(d.Title));
   if (!k.Artist.empty()) Line(out, c.h + k.Artist + " " + OneLineText(d.Artist));
   if (!k.Genre.empty()) Line(out, c.h + k.Genre + " " + OneLineText(d.Genre));
-  if (!k.Bpm.empty()) Line(out, c.h + pk.Bpm + " " + FormatNumberShort(d.Bpm));
-  if (!k.BaseBpm.empty()) Line(out, c.h + pk.BaseBpm + " " + FormatNumberShort(d.BaseBpm));
+  if (!k.Bpm.empty()) Line(out, c.h + pk.Bpm + " " + ChartNumberText(d.Bpm));
+  if (!k.BaseBpm.empty()) Line(out, c.h + pk.BaseBpm + " " + ChartNumberText(d.BaseBpm));
   for (int i = 0; i < 3; ++i) {
     if (!k.Level[i].empty()) Line(out, c.h + k.Level[i] + " " + std::to_string(d.Level[i]));
   }
@@ -128,14 +128,11 @@ void LengthSection(Ctx& c) {
   if (d.Keys.Mesc.empty() || d.Obj.empty()) return;
   const auto& mes = d.Obj[0].Mes;
   const int last = std::min<int>(d.MesCount, static_cast<int>(mes.size()) - 1);
-  // A factor so small that its text is 0 reads back as the normal length: it is not written,
-  // so that the file stays the same from one save to the next.
+  // Every factor but 0 (the normal length) is written, tiny ones too: its text reads back as
+  // the factor itself.
   std::vector<std::pair<int, std::string>> lengths;
-  for (int m = 0; m <= last; ++m) {
-    if (mes[m].Length == 0) continue;
-    std::string text = FormatNumberShort(mes[m].Length);
-    if (text != "0" && text != "-0") lengths.emplace_back(m, std::move(text));
-  }
+  for (int m = 0; m <= last; ++m)
+    if (mes[m].Length != 0) lengths.emplace_back(m, ChartNumberText(mes[m].Length));
   if (lengths.empty()) return;
   Line(c.out, ";Custom Long Measure");
   for (const auto& [m, text] : lengths) {

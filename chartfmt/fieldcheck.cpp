@@ -64,7 +64,7 @@ void CompareTable(const std::vector<DefEntry>& held, const std::vector<DefEntry>
 
 DocData EmptyChartOf(const DocData& doc) { return Probe(doc); }
 
-std::string HeaderValueText(double v) { return FormatNumberShort(v); }
+std::string HeaderValueText(double v) { return ChartNumberText(v); }
 std::string HeaderValueText(int16_t v) { return std::to_string(v); }
 
 std::string HeaderFieldName(const DocData& doc, ChartField field, int index) {

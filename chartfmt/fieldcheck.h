@@ -1,6 +1,6 @@
 // Header fields, definition file names and comments that a chart file cannot carry as they
-// stand (characters outside CP932, line breaks, ";" in a file name, numbers with more digits
-// than are written): which ones would read back otherwise after a save, and as what.
+// stand (characters outside CP932, line breaks, ";" in a file name): which ones would read back
+// otherwise after a save, and as what. Numbers are written so that they read back as held.
 #pragma once
 #include <optional>
 #include <string>

@@ -7,6 +7,7 @@
 #include "platform/core/desktop.h"
 #include "platform/core/findfile.h"
 #include "platform/core/textfile.h"
+#include "platform/core/vbnum.h"
 
 namespace mk {
 
@@ -85,6 +86,36 @@ std::string FormatNumberShort(double x) {
   out += intPart;
   if (!frac.empty()) out += "." + frac;
   return out;
+}
+
+std::string ChartNumberText(double x) {
+  std::string text = FormatNumberShort(x);
+  if (!std::isfinite(x) || plat::LeadingNumber(text) == x) return text;
+  // The shortest digits that read back as x: "d.ddde+XX" or "de-XXX".
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
+  text.clear();
+  if (sci.front() == '-') {
+    text = "-";
+    sci.remove_prefix(1);
+  }
+  const size_t ePos = sci.find('e');
+  std::string digits(sci.substr(0, 1));
+  if (ePos > 2) digits.append(sci.substr(2, ePos - 2));
+  size_t expAt = ePos + 1;
+  if (sci[expAt] == '+') ++expAt;
+  int exp10 = 0;
+  std::from_chars(sci.data() + expAt, sci.data() + sci.size(), exp10);
+  // The first digit has weight 10^exp10.
+  if (exp10 < 0) {
+    text += "0." + std::string(static_cast<size_t>(-exp10 - 1), '0') + digits;
+  } else if (digits.size() <= static_cast<size_t>(exp10) + 1) {
+    text += digits + std::string(static_cast<size_t>(exp10) + 1 - digits.size(), '0');
+  } else {
+    text += digits.substr(0, static_cast<size_t>(exp10) + 1) + "." + digits.substr(static_cast<size_t>(exp10) + 1);
+  }
+  return text;
 }
 
 int16_t FileExists(const std::string& path) { return plat::PathExists(path) ? -1 : 0; }

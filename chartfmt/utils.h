@@ -11,6 +11,14 @@ namespace mk {
 void ShowFileProperties(const std::string& path);  // asks the desktop
 int32_t AnsiByteLen(const std::string& text);
 std::string FormatNumberShort(double x);
+// The text a chart file carries for a real number (BPM, base BPM, a measure length), and so the
+// text a field shows of it: FormatNumberShort's wherever that reads back as x, which holds for
+// every value typed into the editor and every ordinary one read from a file; otherwise the
+// shortest digits that read back as x (the largest double, a subnormal, 16 or 17 significant
+// digits), in the same plain decimal notation. Never an exponent: the reader drops the sign of
+// a measure length's mantissa, and players read plain decimals. A value that is not finite
+// (never held by a chart) gives FormatNumberShort's text.
+std::string ChartNumberText(double x);
 int16_t FileExists(const std::string& path);  // -1 / 0
 // The path of a file the chart names (a definition's, the wallpaper's, the preview sound's) below
 // its folder, found as a chart made on Windows means it (plat::FindFile: "\" separators, any

@@ -147,8 +147,8 @@ void PublishChart(const DocData& doc, int16_t window, const std::string& scriptI
   Field(frame, HeaderText::Text1, !keys.Title.empty(), doc.Title);
   Field(frame, HeaderText::Text2, !keys.Artist.empty(), doc.Artist);
   Field(frame, HeaderText::Text5, !keys.Genre.empty(), doc.Genre);
-  Field(frame, HeaderText::Text3, !keys.Bpm.empty(), FormatNumberShort(doc.Bpm));
-  Field(frame, HeaderText::Text4, !keys.BaseBpm.empty(), FormatNumberShort(doc.BaseBpm));
+  Field(frame, HeaderText::Text3, !keys.Bpm.empty(), ChartNumberText(doc.Bpm));
+  Field(frame, HeaderText::Text4, !keys.BaseBpm.empty(), ChartNumberText(doc.BaseBpm));
 
   for (int k = 0; k < 3; ++k) {
     if (!keys.Level[k].empty()) {

@@ -26,14 +26,20 @@ MesCountDecision DecideMesCount(bool cancelled, const std::string& text, int mes
 }
 
 double HeaderNumberValue(std::string_view typed) {
-  return plat::FieldNumber(FormatNumberShort(plat::FieldNumber(typed)));
+  const double v = plat::FieldNumber(typed);
+  // The text the field shows of a value read from a file (17 digits, say) stands for that very
+  // value, also once edited back to it. Any other text is rounded to FormatNumberShort's digits,
+  // unless that would carry it past the largest double.
+  if (typed == ChartNumberText(v)) return v;
+  const double rounded = plat::LeadingNumber(FormatNumberShort(v));
+  return std::isfinite(rounded) ? rounded : v;
 }
 
 std::vector<FieldLoss> HeaderNumberLosses(const DocData& doc, const std::string& bpmText,
                                           const std::string& baseBpmText) {
   std::vector<FieldLoss> out;
   auto field = [&out](const std::string& key, ChartField f, const char* name, const std::string& shown, double held) {
-    std::string written = FormatNumberShort(held);
+    std::string written = ChartNumberText(held);
     if (!key.empty() && shown != written) out.push_back({f, 0, name, std::move(written)});
   };
   field(doc.Keys.Bpm, ChartField::Bpm, kBpmName, bpmText, doc.Bpm);

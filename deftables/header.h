@@ -25,9 +25,11 @@ MesCountDecision DecideMesCount(bool cancelled, const std::string& text, int mes
 inline constexpr const char* kMesCountInvalid = "不正な数値です";
 
 // The header number fields (BPM, base BPM). The value a typed text stands for: its field number
-// as the chart file carries it, that is written and read back again ("150abc" 150, "1,5" 1, an
-// empty text or letters 0). Once the field has lost the keyboard it shows that value as the file
-// writes it (FormatNumberShort).
+// rounded to 15 significant digits and 15 places (FormatNumberShort), as a typed number is
+// written ("150abc" 150, "1,5" 1, "1E-300", an empty text or letters 0); the text the field
+// shows of any value (ChartNumberText) stands for that value. Once the field has lost the
+// keyboard it shows the value as the file writes it (ChartNumberText), which reads back as the
+// very value.
 double HeaderNumberValue(std::string_view typed);
 // What may be typed into a number field and into the title, artist and genre fields. A longer
 // value the field holds (read from a file) is still shown whole, so that an edit keeps it.

@@ -202,7 +202,7 @@ void FormP::ShowNumberField(int i) {
   DocData* d = CurDoc();
   // While the panel is being filled the field is given its text already.
   if (!d || g_Filling != 0 || !texts_[i]->isEnabled()) return;
-  const std::string shown = FormatNumberShort(i == 2 ? d->Bpm : d->BaseBpm);
+  const std::string shown = ChartNumberText(i == 2 ? d->Bpm : d->BaseBpm);
   if (texts_[i]->text().toStdString() == shown) return;
   const QSignalBlocker quiet(texts_[i]);  // the value stays; only its text is made plain
   SetHeaderText(i == 2 ? HeaderText::Text3 : HeaderText::Text4, shown);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "platform/core/vbnum.h"
 #include "scripted_desktop.h"
 #include "temp_dir.h"
 
@@ -50,6 +52,70 @@ TEST(FormatNumberShort, NeverEndsInPointOrFractionZero) {
       EXPECT_NE(t.back(), '0') << t;
     }
     EXPECT_EQ(t.find(','), std::string::npos) << t;
+  }
+}
+
+// What a chart file carries: FormatNumberShort's text wherever that reads back as the value,
+// else the shortest digits that do, in plain decimal notation.
+TEST(ChartNumberText, Table) {
+  const double kMax = std::numeric_limits<double>::max();
+  const double kMin = std::numeric_limits<double>::min();
+  const double kTiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    double x;
+    std::string text;
+  } cases[] = {
+      {120, "120"},
+      {0, "0"},
+      {-0.0, "0"},
+      {150.5, "150.5"},
+      {-0.25, "-0.25"},
+      {1e15, "1000000000000000"},
+      {0.1234567, "0.1234567"},
+      {100.0 / 3, "33.333333333333336"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {123456789012345678.0, "123456789012345680"},
+      {9007199254740993.0, "9007199254740992"},
+      {4e-16, "0.0000000000000004"},
+      {1.23456789012345e-5, "0.0000123456789012345"},
+      {kMax, "17976931348623157" + std::string(292, '0')},
+      {-kMax, "-17976931348623157" + std::string(292, '0')},
+      {kMin, "0." + std::string(307, '0') + "22250738585072014"},
+      {kTiny, "0." + std::string(323, '0') + "5"},
+      {-1e-310, "-0." + std::string(309, '0') + "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChartNumberText(c.x), c.text) << c.x;
+}
+
+TEST(ChartNumberText, ReadsBackAsTheValueAndKeepsOrdinaryTexts) {
+  std::vector<double> values = {std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                1e-310,
+                                5e-300,
+                                1e300,
+                                2.0 / 3,
+                                0.1,
+                                1e22,
+                                1e23,
+                                4.35,
+                                999.125};
+  for (double x = 1e-320; x < 1e308; x *= 7.3) values.push_back(x);
+  for (double x = 0.001; x < 1000; x += 0.37) values.push_back(x);
+  for (double x : values) {
+    for (double v : {x, -x}) {
+      const std::string t = ChartNumberText(v);
+      EXPECT_EQ(plat::LeadingNumber(t), v) << t;
+      EXPECT_EQ(t.find_first_not_of("-0123456789."), std::string::npos) << t;  // no exponent
+      EXPECT_NE(t.back(), '.') << t;
+      if (t.find('.') != std::string::npos) {
+        EXPECT_NE(t.back(), '0') << t;
+      }
+      const std::string shortText = FormatNumberShort(v);
+      if (plat::LeadingNumber(shortText) == v) {
+        EXPECT_EQ(t, shortText);
+      }
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <string>
 
 #include "chartfmt/utils.h"
 #include "deftables/header.h"
@@ -103,6 +105,29 @@ TEST(Header, NumberFieldValueAndShownText) {
     EXPECT_EQ(FormatNumberShort(v), c.shown);
     EXPECT_EQ(HeaderNumberValue(FormatNumberShort(v)), v);  // the shown text holds the same value
   }
+}
+
+// A value read from a file that FormatNumberShort cannot carry (the largest double, a subnormal,
+// 17 digits) is shown as the save writes it, so the save's warning names nothing; the shown text
+// typed again stands for the same value, and the largest double's digits never become 0.
+TEST(Header, NumberFieldsHoldingExtremeValues) {
+  DocData d = MakeDoc();
+  d.Keys.Bpm = "#BPM";
+  d.Keys.BaseBpm = "#BASEBPM";
+  const double kMax = std::numeric_limits<double>::max();
+  for (double x : {kMax, std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 1e-310,
+                   100.0 / 3, -kMax, 150.0}) {
+    SCOPED_TRACE(x);
+    d.Bpm = x;
+    d.BaseBpm = -x;
+    EXPECT_TRUE(HeaderNumberLosses(d, ChartNumberText(x), ChartNumberText(-x)).empty());
+    EXPECT_EQ(HeaderNumberValue(ChartNumberText(x)), x);
+    EXPECT_EQ(HeaderNumberValue(ChartNumberText(-x)), -x);
+  }
+  EXPECT_EQ(HeaderNumberValue("17976931348623157" + std::string(292, '0') + ".0"), kMax);  // another text of it
+  EXPECT_EQ(HeaderNumberValue("17976931348623158" + std::string(292, '0')), kMax);         // rounds to the largest
+  EXPECT_EQ(HeaderNumberValue("33.3333333333333361"), 33.3333333333333);                   // a typed text is rounded
+  EXPECT_EQ(HeaderNumberLosses(d, "33.3333333333333", "0").size(), 2u);
 }
 
 TEST(Header, NumberFieldsShownOtherwiseThanWritten) {

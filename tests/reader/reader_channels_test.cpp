@@ -1,6 +1,8 @@
 // Channel lines: one table of channel data -> cells (lane, measure, tick, layer, value).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "chartfmt/chartread.h"
 #include "reader_fixture.h"
 
@@ -161,6 +163,36 @@ TEST(ReaderChannels, MeasureLengthLines) {
   EXPECT_EQ(d.Obj[0].Mes[2].Length, 75);  // without separator: first character and "." lost
   EXPECT_EQ(d.Obj[0].Mes[3].Length, 15);
   EXPECT_EQ(d.Obj[0].Mes[0].Length, 0);
+}
+
+// The minus of a length's exponent belongs to the number: a tiny factor reads as tiny (a
+// subnormal one too) and is never refused as too large. The minus of the number itself is still
+// dropped, also in a non-ASCII line, and a factor past the doubles' range is refused as too large.
+TEST(ReaderChannels, MeasureLengthExponents) {
+  DocData d = readerfix::StandardScript().Build(9);
+  ASSERT_TRUE(
+      mk::ReadChartLines(d,
+                         {"#001LN:1e-310", "#002LN:2.5E-3", "#003LN:-0.5", "#004LN:1D-2", "#005LN:1e-400",
+                          "#006LN:4.9e-324 ;曲の終わり", "#007LN:1.7976931348623157e308", "#008LN:-e-1", "#009LN:1-5"},
+                         false)
+          .ok);
+  const auto& mes = d.Obj[0].Mes;
+  EXPECT_EQ(mes[1].Length, 1e-310);
+  EXPECT_EQ(mes[2].Length, 0.0025);
+  EXPECT_EQ(mes[3].Length, 0.5);
+  EXPECT_EQ(mes[4].Length, 0.01);
+  EXPECT_EQ(mes[5].Length, 0);  // closer to 0 than to any double
+  EXPECT_EQ(mes[6].Length, std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(mes[7].Length, std::numeric_limits<double>::max());
+  EXPECT_EQ(mes[8].Length, 0);   // "E1": no number
+  EXPECT_EQ(mes[9].Length, 15);  // a minus inside the digits is dropped as before
+
+  for (const char* big : {"#001LN:1e310", "#001LN:1.8e308"}) {
+    DocData r = readerfix::StandardScript().Build();
+    const mk::ChartReadResult result = mk::ReadChartLines(r, {"#TITLE x", big}, false);
+    EXPECT_FALSE(result.ok) << big;
+    EXPECT_EQ(mk::ChartReadMessage(result), "2行目: 数値が大きすぎます") << big;
+  }
 }
 
 TEST(ReaderChannels, LaneChannelBeginningWithAGroupDigitReadsAsGroup) {

@@ -121,14 +121,17 @@ TEST(ChartHead, MeasureLengthAndTempoSections) {
   EXPECT_EQ(SectionLines(text, ";BPM"), (std::vector<std::string>{";BPM", "#00003:9678", "#00103:00009600"}));
   EXPECT_NE(text.find("0.75\r\n\r\n\r\n;BPM\r\n"), std::string::npos);
 
-  // A factor whose text would be 0 (read back as the normal length) is left out, and with it a
-  // section that would have nothing else.
+  // A factor below FormatNumberShort's fifteenth place is written with the digits that read back
+  // as it, not as 0 (which reads back as the normal length); so is one beyond 15 significant
+  // digits. Only 0 is left out.
   d.Obj[0].Mes.Write(1).Length = 3e-16;
+  d.Obj[0].Mes.Write(0).Length = 100.0 / 3;
   EXPECT_EQ(SectionLines(mk::ChartText(d, 0), ";Custom Long Measure"),
-            (std::vector<std::string>{";Custom Long Measure", "#00002:1"}));
-  mk::DocData tiny = HeaderDoc();
-  tiny.Obj[0].Mes.Write(0).Length = 4e-16;
-  EXPECT_EQ(mk::ChartText(tiny, 0).find(";Custom Long Measure"), std::string::npos);
+            (std::vector<std::string>{";Custom Long Measure", "#00002:33.333333333333336",
+                                      "#00102:0.0000000000000003"}));
+  d.Obj[0].Mes.Write(0).Length = 0;
+  d.Obj[0].Mes.Write(1).Length = 0;
+  EXPECT_EQ(mk::ChartText(d, 0).find(";Custom Long Measure"), std::string::npos);
 }
 
 TEST(ChartHead, NoLaneZeroContentMeansNoSections) {

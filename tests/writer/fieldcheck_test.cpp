@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,13 @@ TEST(FieldCheck, NamesEachFieldThatReadsBackOtherwise) {
          d.Wav[1].File = "c;d.wav";
        },
        {{"WAV 01 のファイル名", "c?d.wav"}, {"WAV 02 のファイル名", "a?b.wav"}}},
-      {"more digits than are written", [](DocData& d) { d.Bpm = 120.12345678901234; }, {{"BPM", "120.123456789012"}}},
+      {"17 significant digits and the doubles' extremes are written whole",
+       [](DocData& d) {
+         d.Bpm = 120.12345678901234;
+         d.BaseBpm = std::numeric_limits<double>::max();
+       },
+       {}},
+      {"and so is a subnormal", [](DocData& d) { d.Bpm = std::numeric_limits<double>::denorm_min(); }, {}},
       {"a number the text cannot hold", [](DocData& d) { d.BaseBpm = INFINITY; }, {{"基本BPM", "0"}}},
       {"a field the script has no keyword for is neither shown nor written",
        [](DocData& d) {
