@@ -10,21 +10,14 @@
 #include "editing/dropsel.h"
 #include "editing/movesel.h"
 #include "editing/selection.h"
+#include "shipped.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Sample {
-  const char* script;
-  const char* chart;
-};
-const Sample kSamples[] = {
-    {"nexal.dfn", "nexal_sample.nxl"},
-    {"dual.dfn", "dual_sample.scd"},
-    {"tapline.dfn", "tapline_sample.tpl"},
-    {"simple.dfn", "simple_sample.s4k"},
-};
+using Sample = testsupport::ShippedChart;
+constexpr const auto& kSamples = testsupport::kShippedCharts;
 
 mk::DocData ReadSample(const Sample& s) {
   const fs::path dir = fs::path(MIRKAN_SOURCE_DIR) / "scripts";

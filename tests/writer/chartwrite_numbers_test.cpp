@@ -18,21 +18,14 @@
 #include "chartfmt/utils.h"
 #include "chartgen.h"
 #include "platform/core/vbnum.h"
+#include "shipped.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Sample {
-  const char* script;
-  const char* chart;
-};
-const Sample kSamples[] = {
-    {"nexal.dfn", "nexal_sample.nxl"},
-    {"dual.dfn", "dual_sample.scd"},
-    {"tapline.dfn", "tapline_sample.tpl"},
-    {"simple.dfn", "simple_sample.s4k"},
-};
+using Sample = testsupport::ShippedChart;
+constexpr const auto& kSamples = testsupport::kShippedCharts;
 
 // A new window of the script, before its chart is read.
 mk::DocData Fresh(const Sample& s) {

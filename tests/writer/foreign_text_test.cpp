@@ -11,18 +11,12 @@
 #include "chartfmt/fieldcheck.h"
 #include "chartfmt/scriptread.h"
 #include "platform/core/ansitext.h"
+#include "shipped.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kScripts[][2] = {
-    {"nexal.dfn", "nexal_sample.nxl"},
-    {"dual.dfn", "dual_sample.scd"},
-    {"tapline.dfn", "tapline_sample.tpl"},
-    {"simple.dfn", "simple_sample.s4k"},
-};
 
 // "한글" in UTF-8, NEC circled one with an NEC-selected IBM kanji, "≒" and "￢" by their second
 // codes, a second code whose second byte is a backslash, an unassigned pair, lone bytes.
@@ -47,10 +41,10 @@ size_t Count(const std::string& in, const std::string& what) {
 
 // The sample chart of script with kForeign at the end of every text field its script writes, of
 // every definition's file name and comment, and in two free statements; fields: how many.
-std::string ForeignChart(const char* const names[2], int& fields) {
-  mk::DocData d = Prepared(names[0]);
-  const fs::path sample = fs::path(MIRKAN_SOURCE_DIR) / "samples" / names[1];
-  EXPECT_TRUE(mk::ReadChartFile(d, sample.string(), names[1], false).ok);
+std::string ForeignChart(const testsupport::ShippedChart& names, int& fields) {
+  mk::DocData d = Prepared(names.script);
+  const fs::path sample = fs::path(MIRKAN_SOURCE_DIR) / "samples" / names.chart;
+  EXPECT_TRUE(mk::ReadChartFile(d, sample.string(), names.chart, false).ok);
   const std::string text = plat::DecodeAnsi(kForeign);
   fields = 0;
   for (auto [key, value] : {std::pair{&d.Keys.Title, &d.Title},
@@ -76,17 +70,17 @@ std::string ForeignChart(const char* const names[2], int& fields) {
 
 TEST(ForeignText, EveryFieldOfEveryScriptSavesByteForByte) {
   testsupport::TempDir dir;
-  for (const auto& names : kScripts) {
-    SCOPED_TRACE(names[1]);
+  for (const testsupport::ShippedChart& names : testsupport::kShippedCharts) {
+    SCOPED_TRACE(names.chart);
     int fields = 0;
     const std::string bytes = ForeignChart(names, fields);
     EXPECT_GE(fields, 5);
     ASSERT_EQ(Count(bytes, kForeign), static_cast<size_t>(fields));
     for (const std::string& file : {bytes, std::string(kBom) + bytes}) {
       SCOPED_TRACE(file.starts_with(kBom) ? "with a byte-order mark" : "without a mark");
-      const std::string path = dir.Write(names[1], file);
-      mk::DocData d = Prepared(names[0]);
-      const mk::ChartReadResult r = mk::ReadChartFile(d, path, names[1], false);
+      const std::string path = dir.Write(names.chart, file);
+      mk::DocData d = Prepared(names.script);
+      const mk::ChartReadResult r = mk::ReadChartFile(d, path, names.chart, false);
       ASSERT_TRUE(r.ok) << mk::ChartReadMessage(r);
       EXPECT_EQ(d.Utf8Bom, file.starts_with(kBom));
       EXPECT_TRUE(mk::FieldsNotReadBack(d).empty());
@@ -100,11 +94,11 @@ TEST(ForeignText, EveryFieldOfEveryScriptSavesByteForByte) {
 }
 
 TEST(ForeignText, AByteOrderMarkIsNoPartOfTheFirstLine) {
-  for (const auto& names : kScripts) {
-    SCOPED_TRACE(names[1]);
-    const std::string sample = testsupport::ReadAll((fs::path(MIRKAN_SOURCE_DIR) / "samples" / names[1]).string());
-    mk::DocData plain = Prepared(names[0]);
-    mk::DocData marked = Prepared(names[0]);
+  for (const testsupport::ShippedChart& names : testsupport::kShippedCharts) {
+    SCOPED_TRACE(names.chart);
+    const std::string sample = testsupport::ReadAll((fs::path(MIRKAN_SOURCE_DIR) / "samples" / names.chart).string());
+    mk::DocData plain = Prepared(names.script);
+    mk::DocData marked = Prepared(names.script);
     ASSERT_TRUE(mk::ReadChartText(plain, sample, mk::ChartCoding::Ansi, false).ok);
     ASSERT_TRUE(mk::ReadChartText(marked, std::string(kBom) + sample, mk::ChartCoding::Ansi, false).ok);
     EXPECT_EQ(marked.FreeText, plain.FreeText);
