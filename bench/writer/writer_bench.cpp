@@ -13,6 +13,7 @@
 
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
+#include "chartfmt/savecheck.h"
 #include "platform/core/textfile.h"
 
 namespace {
@@ -156,6 +157,20 @@ void BM_AtomicWriteSameBytes(benchmark::State& state) {
       total / static_cast<double>(state.iterations()) / OneBufferedWrite(Target(".raw"), bytes.size());
 }
 BENCHMARK(BM_AtomicWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What every save does before it writes: the chart printed and read back whole (with its free
+// statements taken in on a copy), so the save can say what the file would reopen as. A free line
+// of objects makes the copy take it in.
+void BM_CheckSaveDense(benchmark::State& state) {
+  mk::DocData d = Chart();
+  d.FreeText = "#001C01:01\r\n";
+  for (auto _ : state) {
+    const mk::SaveCheck check = mk::CheckSave(d);
+    if (!check.reopen.ok || check.lines.size() != 1) state.SkipWithError("the check did not read the chart back");
+    benchmark::DoNotOptimize(check.reopen.ok);
+  }
+}
+BENCHMARK(BM_CheckSaveDense)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
