@@ -15,20 +15,14 @@
 #include <chrono>
 #include <functional>
 
+#include "qtapp.h"
 #include "temp_dir.h"
 
 namespace {
 
 class QtDesktopTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "platform_qt_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives for the whole test program
-    }
-  }
+  static void SetUpTestSuite() { testsupport::EnsureQApplication(); }
   // Runs act on the modal dialog as soon as it is shown; the test fails if none comes.
   static void WhenModal(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;  // deleted by itself once done

@@ -9,18 +9,13 @@
 #include <QTest>
 #include <functional>
 
+#include "qtapp.h"
+
 namespace {
 
 class TextBoxTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "platform_qt_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives for the whole test program
-    }
-  }
+  static void SetUpTestSuite() { testsupport::EnsureQApplication(); }
   void TearDown() override { QGuiApplication::clipboard()->clear(); }
 };
 
