@@ -13,9 +13,9 @@
 using namespace mk;
 using testsupport::FrameTest;
 
-namespace {
+using testsupport::Caption;
 
-std::string Caption(int win) { return WinAt(win) ? WinAt(win)->windowTitle().toStdString() : std::string(); }
+namespace {
 
 TEST_F(FrameTest, TheSaveWarnsOfAFieldItCannotHoldAndWritesTheRestAsItIs) {
   ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));

@@ -23,6 +23,7 @@
 
 using namespace mk;
 using testsupport::CallKind;
+using testsupport::Caption;
 using testsupport::Chosen;
 using testsupport::FrameTest;
 
@@ -32,7 +33,6 @@ namespace {
 
 int16_t ScriptFor(const std::string& ext) { return CandidateScripts(ext).at(0); }
 
-std::string Caption(int win) { return WinAt(win) ? WinAt(win)->windowTitle().toStdString() : std::string(); }
 bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
 std::string Bytes(const std::string& path) { return testsupport::ReadAll(path); }

@@ -41,4 +41,9 @@ class FrameTest : public ::testing::Test {
   bool quit_ = false;
 };
 
+// The caption of chart window win ("" when there is none), "*" and all.
+inline std::string Caption(int win) {
+  return mk::WinAt(win) ? mk::WinAt(win)->windowTitle().toStdString() : std::string();
+}
+
 }  // namespace testsupport

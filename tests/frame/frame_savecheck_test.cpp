@@ -19,14 +19,13 @@
 
 using namespace mk;
 using testsupport::CallKind;
+using testsupport::Caption;
 using testsupport::Chosen;
 using testsupport::FrameTest;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Caption(int win) { return WinAt(win) ? WinAt(win)->windowTitle().toStdString() : std::string(); }
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
