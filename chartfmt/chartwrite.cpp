@@ -242,7 +242,9 @@ void ToAnsiInPlace(std::string& text) {
 }
 
 // What goes before the text in the file: the byte-order mark a chart file was read with.
-std::string FileMark(const DocData& doc, int16_t scratch) { return doc.Utf8Bom && scratch == 0 ? "\xEF\xBB\xBF" : ""; }
+std::string_view FileMark(const DocData& doc, int16_t scratch) {
+  return doc.Utf8Bom && scratch == 0 ? "\xEF\xBB\xBF" : "";
+}
 
 // Prints the whole chart into c.out (handing it on piece by piece when c.spill is set).
 void PrintChart(Ctx& c) {
@@ -291,7 +293,8 @@ std::string ChartText(const DocData& doc, int16_t scratch) {
 std::string ChartBytes(const DocData& doc, int16_t scratch) {
   std::string text = ChartText(doc, scratch);
   ToAnsiInPlace(text);
-  return FileMark(doc, scratch) + text;
+  text.insert(0, FileMark(doc, scratch));  // the chart's bytes are not copied for an empty mark
+  return text;
 }
 
 bool CheckMeasureDigits(const DocData& doc, std::string& error) {
