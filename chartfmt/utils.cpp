@@ -91,7 +91,9 @@ std::string FormatNumberShort(double x) {
 std::string ChartNumberText(double x) {
   std::string text = FormatNumberShort(x);
   if (!std::isfinite(x) || plat::LeadingNumber(text) == x) return text;
-  // The shortest digits that read back as x: "d.ddde+XX" or "de-XXX".
+  // The shortest digits that read back as x: "d.ddde+XX" or "de-XXX", placed below in plain
+  // notation with zeros after them (to_chars' own fixed form writes every digit of a large
+  // value's exact integer instead).
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
   std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
