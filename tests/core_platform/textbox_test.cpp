@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 
+#include "empty_clipboard.h"
 #include "qtapp.h"
 
 namespace {
@@ -19,16 +20,8 @@ class TextBoxTest : public testing::Test {
   void TearDown() override { QGuiApplication::clipboard()->clear(); }
 };
 
-// The clipboard as the box finds it when nothing is there to paste: no data at all, or (as
-// under X11 when no program owns the clipboard) data without a single format. A bare
-// QPlainTextEdit ends the program on the second at the first paste key.
-const struct {
-  const char* name;
-  std::function<void()> empty;
-} kNothingToPaste[] = {
-    {"no data", [] { QGuiApplication::clipboard()->clear(); }},
-    {"data without a format", [] { QGuiApplication::clipboard()->setMimeData(new QMimeData); }},
-};
+// A bare QPlainTextEdit ends the program on the second of these at the first paste key.
+using testsupport::kNothingToPaste;
 
 TEST_F(TextBoxTest, ThePasteKeysWithNothingOnTheClipboardLeaveTheTextAsItWas) {
   plat::PlainTextBox box;

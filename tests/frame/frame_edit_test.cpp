@@ -28,6 +28,7 @@
 #include "deftables/wavtable.h"
 #include "editing/clipboard.h"
 #include "editing/measures.h"
+#include "empty_clipboard.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
 #include "platform/qtui/textbox.h"
@@ -508,14 +509,7 @@ TEST_F(FrameEditTest, APasteIntoTheFreeTabWithNothingToPasteDoesNothingAndTextSt
   ASSERT_EQ(statements, "#ANY 1");
   const int16_t undo = d.UndoOn;
 
-  const struct {
-    const char* name;
-    std::function<void()> empty;
-  } nothing[] = {
-      {"no data", [] { QApplication::clipboard()->clear(); }},
-      {"data without a format", [] { QApplication::clipboard()->setMimeData(new QMimeData); }},
-  };
-  for (const auto& c : nothing) {
+  for (const auto& c : testsupport::kNothingToPaste) {
     for (const QKeyCombination key : {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert}) {
       SCOPED_TRACE(std::string(c.name) + " " + QKeySequence(key).toString().toStdString());
       c.empty();
