@@ -34,6 +34,7 @@
 #include "editing/gesture.h"
 #include "editing/undo.h"
 #include "platform/core/desktop.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -334,7 +335,18 @@ bool Form1::RefleshScr() {
   return Form_Load();
 }
 
-void Form1::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+// The caption is built from the chart's file title, which holds the name's bytes: only here is it
+// turned into text, the title's bytes shown as plat::PathShown shows them.
+void Form1::SetCaption(const std::string& caption) {
+  std::string shown = caption;
+  if (!plat::IsUtf8(shown)) {
+    const std::string& title = Doc().FileName;
+    if (!title.empty() && shown.compare(0, title.size(), title) == 0)
+      shown = plat::PathShown(title) + shown.substr(title.size());
+    if (!plat::IsUtf8(shown)) shown = plat::PathShown(shown);
+  }
+  setWindowTitle(QString::fromStdString(shown));
+}
 
 namespace {
 // Rows with a code and empty file and comment.
@@ -481,11 +493,11 @@ bool Form1::DumpSheets() {
   return ok;
 }
 
-void Form1::Picture1_OLEDragDrop(const QStringList& files) {
+void Form1::Picture1_OLEDragDrop(const std::vector<std::string>& files) {
   int16_t last = 0;
   const int16_t self = winNo_;
-  for (const QString& f : files) last = frame_->QueryScriptOpen(f.toStdString(), self);
-  if (!files.isEmpty() && last == -1) plat::TheDesktop().Beep();
+  for (const std::string& f : files) last = frame_->QueryScriptOpen(f, self);
+  if (!files.empty() && last == -1) plat::TheDesktop().Beep();
 }
 
 }  // namespace mk

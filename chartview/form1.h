@@ -159,7 +159,7 @@ class Form1 : public QMdiSubWindow, public ScriptWindowSteps {
   void Combo2_Click();
   void Check1_Click();
   void MesButtonUp(int sign, bool shift);
-  void Picture1_OLEDragDrop(const QStringList& files);
+  void Picture1_OLEDragDrop(const std::vector<std::string>& files);
   void SetVScroll(int maximum, int value);
   void FitVScrollToView();
   void StretchWallpaper();

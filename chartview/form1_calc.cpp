@@ -6,6 +6,7 @@
 
 #include "chartview/viewsettings.h"
 #include "editing/mescount.h"
+#include "platform/core/pathtext.h"
 #include "platform/core/vbnum.h"
 
 namespace mk {
@@ -35,7 +36,8 @@ std::string CaptionText(const DocData& doc, const std::string& scriptTitle) {
 }
 
 std::string ModifiedQuestion(const std::string& fileName) {
-  return "ファイル [" + (fileName.empty() ? std::string("新規") : fileName) + "] は変更されています\r\n保存しますか？";
+  return "ファイル [" + (fileName.empty() ? std::string("新規") : plat::PathShown(fileName)) +
+         "] は変更されています\r\n保存しますか？";
 }
 
 int VScrollMaxFor(int mesCount) { return static_cast<int>(plat::RoundHalfEven(192.0 / g_ScrollSpeed * mesCount)); }

@@ -6,6 +6,7 @@
 #include "chartview/mixedbutton.h"
 #include "chartview/picturebox.h"
 #include "platform/core/desktop.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -70,8 +71,8 @@ void Form1::ChooseWallpaper() {
   plat::Picture pic;
   if (!pic.Load(r.path)) {
     DropWallpaper();
-    plat::TheDesktop().MessageBox(r.path + "\r\n画像ファイルを読み込めません", "エラー", plat::MsgButtons::Ok,
-                                  plat::MsgIcon::Critical);
+    plat::TheDesktop().MessageBox(plat::PathShown(r.path) + "\r\n画像ファイルを読み込めません", "エラー",
+                                  plat::MsgButtons::Ok, plat::MsgIcon::Critical);
     ObjDraw();
     return;
   }

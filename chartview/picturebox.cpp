@@ -4,7 +4,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QUrl>
+
+#include "platform/gfx/pathsource.h"
 
 namespace mk {
 
@@ -24,21 +25,13 @@ void PictureBox::paintEvent(QPaintEvent*) {
   if (const plat::Picture* pic = source_ ? source_() : nullptr) p.drawImage(0, 0, pic->Image());
 }
 
-QStringList DroppedFiles(const QMimeData* data) {
-  QStringList files;
-  if (!data || !data->hasUrls()) return files;
-  for (const QUrl& u : data->urls())
-    if (u.isLocalFile()) files << u.toLocalFile();
-  return files;
-}
-
 void PictureBox::dragEnterEvent(QDragEnterEvent* e) {
-  if (!DroppedFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
+  if (!plat::DroppedPaths(e->mimeData()).empty()) e->acceptProposedAction();
 }
 
 void PictureBox::dropEvent(QDropEvent* e) {
-  const QStringList files = DroppedFiles(e->mimeData());
-  if (files.isEmpty()) return;
+  const std::vector<std::string> files = plat::DroppedPaths(e->mimeData());
+  if (files.empty()) return;
   e->acceptProposedAction();
   emit FilesDropped(files);
 }

@@ -1,13 +1,12 @@
 // A widget that shows a picture with a persistent image (a plain picture or a canvas with its
 // overlay). The canvas box also takes files dropped on it.
 #pragma once
-#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/picture.h"
-
-class QMimeData;
 
 namespace mk {
 
@@ -20,7 +19,7 @@ class PictureBox : public QWidget {
   void SetAcceptFiles(bool on);
 
  signals:
-  void FilesDropped(const QStringList& paths);
+  void FilesDropped(const std::vector<std::string>& paths);  // the paths' bytes
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -30,9 +29,5 @@ class PictureBox : public QWidget {
  private:
   Source source_;
 };
-
-// The local file paths of dropped data, in the order of the list; empty when the data carries
-// no file list.
-QStringList DroppedFiles(const QMimeData* data);
 
 }  // namespace mk

@@ -9,6 +9,7 @@
 #include "chartfmt/globals.h"
 #include "deftables/header.h"
 #include "frame/formp.h"
+#include "platform/core/pathtext.h"
 #include "platform/gfx/pictureread.h"
 
 namespace mk {
@@ -72,7 +73,7 @@ void BgaPreviewWin::Show(const BgaPreviewFile& file) {
   QString tip;
   if (*why.note) {
     caption += QStringLiteral(" (%1)").arg(QString::fromUtf8(why.note));
-    tip = QString::fromStdString(file.path) + "\n" + QString::fromUtf8(why.sentence);
+    tip = QString::fromStdString(plat::PathShown(file.path)) + "\n" + QString::fromUtf8(why.sentence);
   }
   setWindowTitle(caption);
   picture1_->setToolTip(tip);

@@ -5,6 +5,7 @@
 #include "chartfmt/scriptreg.h"
 #include "chartfmt/scriptwin.h"
 #include "chartview/form1_calc.h"
+#include "frame/queryopen.h"
 #include "frame/recent.h"
 #include "frame/settings.h"
 
@@ -26,7 +27,7 @@ class NoWindowSteps : public ScriptWindowSteps {
 };
 
 ScriptMessage ChartFault(const std::string& path, const std::string& reason) {
-  return ScriptError(path + "\r\n" + reason, false);
+  return ScriptError(ShownWithPath(path + "\r\n" + reason, path), false);
 }
 }  // namespace
 

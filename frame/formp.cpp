@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -26,6 +25,8 @@
 #include "chartview/icons.h"
 #include "chartview/mixedbutton.h"
 #include "platform/core/desktop.h"
+#include "platform/core/pathtext.h"
+#include "platform/core/textfile.h"
 #include "platform/core/windowplace.h"
 #include "platform/qtui/textbox.h"
 
@@ -524,14 +525,14 @@ bool FormP::AutoFocusChecked() const { return menus_.at("Menu_View_AFocus")->isC
 // folder where the build put it, else where it lies in the source).
 void FormP::Menu_Help_Open_Click() {
   const std::string path = g_InstallDir + "Mirkan.chm";
-  if (QFile::exists(QString::fromStdString(path))) {
+  if (plat::PathExists(path)) {
     plat::TheDesktop().OpenDocument(path);
     return;
   }
   std::string guide = g_InstallDir + "script-guide.md";
-  if (!QFile::exists(QString::fromStdString(guide))) guide = "Mirkan のソースの docs/script-guide.md";
-  plat::TheDesktop().MessageBox("ヘルプファイル " + path + " はありません。\r\n定義スクリプトの書き方は " + guide +
-                                    " にあります。",
+  guide = plat::PathExists(guide) ? plat::PathShown(guide) : "Mirkan のソースの docs/script-guide.md";
+  plat::TheDesktop().MessageBox("ヘルプファイル " + plat::PathShown(path) +
+                                    " はありません。\r\n定義スクリプトの書き方は " + guide + " にあります。",
                                 "ヘルプ", plat::MsgButtons::Ok, plat::MsgIcon::Information);
 }
 

@@ -182,7 +182,7 @@ class FormP : public QMainWindow,
   void Menu_Win_Ver_Click();
   void Menu_Win_Ico_Click();
   void Menu_Help_Open_Click();
-  void MDIForm_OLEDragDrop(const QStringList& files);
+  void MDIForm_OLEDragDrop(const std::vector<std::string>& files);
   void Picture1_Resize();
   void MDIForm_Resize();
 

@@ -2,7 +2,6 @@
 // preview, properties, the two context menus and the definition toolbar with its moves.
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -17,6 +16,7 @@
 #include "frame/formp.h"
 #include "frame/wavlump.h"
 #include "platform/core/desktop.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -24,7 +24,7 @@ namespace {
 
 DefKind KindOf(DefList l) { return l == DefList::Grid1 ? DefKind::Wav : DefKind::Bga; }
 
-bool IsFile(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
+bool IsFile(const std::string& path) { return plat::IsRegularFile(path); }
 
 }  // namespace
 
@@ -188,7 +188,7 @@ void FormP::Grid_MouseUp(DefList l, int button, QPoint /*global*/) {
   if (!defTools_.at(DefTool::TB2_Prev)->isChecked() || !e || e->File.empty()) return;
   // A file not found is said so by the preview; a folder of the name is passed over.
   const std::string path = DefFilePath(d->Folder, e->File);
-  if (IsFile(path) || !QFileInfo::exists(QString::fromStdString(path))) PreviewPlay(path);
+  if (IsFile(path) || !plat::PathExists(path)) PreviewPlay(path);
 }
 
 // The menu's commands act on the current definition: the row the user pointed at (or, by

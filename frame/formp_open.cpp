@@ -1,6 +1,5 @@
 // The window table and the ways a chart gets into a window: new windows, reuse, opening a file
 // by its extension; saving and the modified mark; the frame's toolbar and File commands.
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -20,6 +19,8 @@
 #include "frame/recent.h"
 #include "platform/core/desktop.h"
 #include "platform/core/filestamp.h"
+#include "platform/core/pathtext.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -184,8 +185,8 @@ int16_t FormP::ReadIntoWindow(ChartReadAhead&& ahead, int16_t target) {
     }
     return 1;
   }
-  plat::TheDesktop().MessageBox(path + "\r\n" + ChartReadMessage(r), "エラー", plat::MsgButtons::Ok,
-                                plat::MsgIcon::Critical);
+  plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + ChartReadMessage(r), path), "エラー",
+                                plat::MsgButtons::Ok, plat::MsgIcon::Critical);
   if (Form1* w = WinAt(target)) w->CloseWithoutQuestion();
   return 0;
 }
@@ -242,7 +243,8 @@ void FormP::QuerySave(int16_t win) {
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, s, 0, &error)) {
     // Not written: the chart stays modified and whoever asked for the save does not go on.
-    plat::TheDesktop().MessageBox(path + "\r\n" + error, "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+    plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + error, path), "エラー", plat::MsgButtons::Ok,
+                                  plat::MsgIcon::Critical);
     g_SaveCancel = -1;
     return;
   }
@@ -260,7 +262,7 @@ void FormP::QuerySaveAs() {
   // Only the chart's own file is written without the dialog, and only while the definitions'
   // names it holds are found beside it.
   const std::string path = d.FilePath;
-  if (path.empty() || !QFile::exists(QString::fromStdString(path)) || !DefinitionsBesideChart(d)) {
+  if (!plat::PathExists(path) || !DefinitionsBesideChart(d)) {
     QuerySave(-1);
     return;
   }
@@ -268,7 +270,8 @@ void FormP::QuerySaveAs() {
   if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w)) return;
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, d.ScriptNo, 0, &error)) {
-    plat::TheDesktop().MessageBox(path + "\r\n" + error, "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+    plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + error, path), "エラー", plat::MsgButtons::Ok,
+                                  plat::MsgIcon::Critical);
     return;
   }
   MarkSaved(d);

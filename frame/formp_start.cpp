@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +13,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "chartfmt/globals.h"
@@ -28,6 +28,9 @@
 #include "frame/queryopen.h"
 #include "frame/unopened.h"
 #include "platform/core/desktop.h"
+#include "platform/core/pathtext.h"
+#include "platform/core/textfile.h"
+#include "platform/gfx/pathsource.h"
 #include "platform/qtui/first_paint.h"
 
 namespace mk {
@@ -93,7 +96,8 @@ bool FormP::MDIForm_Load() {
 
   int opened = 0;
   std::vector<std::string> unread;  // no script reads them; a refused file has had its message
-  const std::string cwd = QDir::currentPath().toStdString();
+  std::error_code cwdError;
+  const std::string cwd = std::filesystem::current_path(cwdError).string();  // the folder's bytes
   for (const std::string& arg : options_.args) {
     if (ended_) return false;
     const std::string path = CommandLinePath(arg, cwd);
@@ -240,20 +244,20 @@ bool FormP::WheelHookProc(QObject* watched, QEvent* e) {
 }
 
 void FormP::dragEnterEvent(QDragEnterEvent* e) {
-  if (!DroppedFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
+  if (!plat::DroppedPaths(e->mimeData()).empty()) e->acceptProposedAction();
 }
 
 void FormP::dropEvent(QDropEvent* e) {
-  const QStringList files = DroppedFiles(e->mimeData());
-  if (files.isEmpty()) return;
+  const std::vector<std::string> files = plat::DroppedPaths(e->mimeData());
+  if (files.empty()) return;
   e->acceptProposedAction();
   MDIForm_OLEDragDrop(files);
 }
 
-void FormP::MDIForm_OLEDragDrop(const QStringList& files) {
+void FormP::MDIForm_OLEDragDrop(const std::vector<std::string>& files) {
   int16_t last = 0;
-  for (const QString& f : files) last = QueryScriptOpen(f.toStdString(), -1);
-  if (!files.isEmpty() && last == -1) plat::TheDesktop().Beep();
+  for (const std::string& f : files) last = QueryScriptOpen(f, -1);
+  if (!files.empty() && last == -1) plat::TheDesktop().Beep();
 }
 
 void FormP::resizeEvent(QResizeEvent* e) {
@@ -285,8 +289,8 @@ void FormP::HoldErrorBoxes(bool hold) {
 }
 
 void FormP::PreviewPlay(const std::string& file) {
-  if (!QFile::exists(QString::fromStdString(file))) {
-    SetPanelText("Note", kPreviewMissingText + file);
+  if (!plat::PathExists(file)) {
+    SetPanelText("Note", kPreviewMissingText + plat::PathShown(file));
     return;
   }
   if (!sound_.Available()) {

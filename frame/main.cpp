@@ -17,6 +17,7 @@
 #include "chartview/mixedbutton.h"
 #include "chartview/picturebox.h"
 #include "frame/formp.h"
+#include "platform/gfx/pathsource.h"
 #include "platform/gfx/picture.h"
 #include "platform/qtui/first_paint.h"
 #include "platform/qtui/qt_desktop.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
   app.setFont(QFont(QString::fromStdString(plat::MapFontFamily("ＭＳ Ｐゴシック")), 9));
 
   mk::FrameOptions options;
-  options.installDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+  // Both as the file system's bytes: Qt's text forms of them lose a name that is not UTF-8.
+  options.installDir = plat::ProgramFolder();
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
   options.quit = [] { QCoreApplication::exit(0); };
   options.splash = true;

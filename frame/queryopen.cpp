@@ -9,6 +9,7 @@
 #include "frame/settings.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/filestamp.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -67,8 +68,9 @@ int16_t FirstFreeSlot() {
 std::string WindowLimitText() { return std::to_string(g_MaxWindows) + "個以上のウインドウを開くことはできません"; }
 
 std::string ShortPathText(const std::string& path) {
-  if (plat::CharLen(path) <= 40) return path;
-  return "..." + plat::CharRight(path, 37);
+  const std::string shown = plat::PathShown(path);
+  if (plat::CharLen(shown) <= 40) return shown;
+  return "..." + plat::CharRight(shown, 37);
 }
 
 std::string CommandLinePath(const std::string& arg, const std::string& cwd) {
@@ -92,6 +94,24 @@ std::string ChartPathCanonical(const std::string& path) {
   return (isFile ? real / name : real).string();
 }
 
+std::string ShownWithPath(const std::string& text, const std::string& path) {
+  if (plat::IsUtf8(text)) return text;
+  std::string out;
+  if (path.empty()) {
+    out = text;
+  } else {
+    const std::string shown = plat::PathShown(path);
+    for (size_t from = 0;;) {
+      const size_t at = text.find(path, from);
+      out.append(text, from, at == std::string::npos ? std::string::npos : at - from);
+      if (at == std::string::npos) break;
+      out += shown;
+      from = at + path.size();
+    }
+  }
+  return plat::IsUtf8(out) ? out : plat::PathShown(out);
+}
+
 int16_t WindowOfFile(const std::string& path) {
   if (path.empty()) return 0;
   for (size_t i = 0; i < g_SlotUsed.size() && i + 1 < g_Docs.size(); ++i) {
@@ -103,13 +123,14 @@ int16_t WindowOfFile(const std::string& path) {
 }
 
 std::string ChangedOnDiskQuestion(const std::string& path) {
-  return path +
+  return plat::PathShown(path) +
          "\r\nこのファイルは、このウインドウで読み込んだか保存したあとに変更されています。\r\n上書きしてよろしいですか"
          "？";
 }
 
 std::string DefinitionFolderNote(const std::string& chartPath, const std::string& defFolder) {
-  return "譜面ファイル\r\n" + chartPath + "\r\nと定義ファイル（WAV・BGA・ヘッダのファイル）のフォルダ\r\n" + defFolder +
+  return "譜面ファイル\r\n" + plat::PathShown(chartPath) +
+         "\r\nと定義ファイル（WAV・BGA・ヘッダのファイル）のフォルダ\r\n" + plat::PathShown(defFolder) +
          "\r\nが異なります。\r\n譜面には定義ファイルの名前だけが書かれるため、譜面ファイルのフォルダのままでは"
          "定義ファイルが見つかりません。\r\n保存先を選んで下さい（定義ファイルのフォルダから始めます）。";
 }

@@ -31,8 +31,8 @@ ScriptByExtension ChooseScriptByExtension(const std::string& path, int16_t prefe
 int16_t FirstFreeSlot();
 // "<g_MaxWindows>個以上のウインドウを開くことはできません".
 std::string WindowLimitText();
-// The path as the script-choice dialog shows it: whole up to 40 characters, else "..." and
-// the last 37.
+// The path as the script-choice dialog shows it (plat::PathShown): whole up to 40 characters,
+// else "..." and the last 37.
 std::string ShortPathText(const std::string& path);
 // A command-line argument as a path: taken whole, made absolute against cwd when relative, then
 // in its one canonical form (ChartPathCanonical).
@@ -42,6 +42,12 @@ std::string CommandLinePath(const std::string& arg, const std::string& cwd);
 // own name kept as given (a linked chart keeps the folder it was opened from). A folder that
 // does not exist (any more) is made plain by its text alone. An empty path stays empty.
 std::string ChartPathCanonical(const std::string& path);
+
+// A message for the screen that names path, perhaps inside a lower layer's words: each place
+// that holds path's bytes shows them as plat::PathShown does; should anything else in text still
+// not be UTF-8, the whole is shown part by part the same way. Messages are UTF-8: a path that is
+// not would otherwise reach the screen as replacement marks.
+std::string ShownWithPath(const std::string& text, const std::string& path);
 
 // The open window (by g_SlotUsed) whose chart's own file is the file at path, however either path is
 // spelt (links, "." and ".." steps: one device and inode); 0 when none is.

@@ -9,6 +9,7 @@
 #include "chartfmt/utils.h"
 #include "frame/queryopen.h"
 #include "frame/settings.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -65,7 +66,7 @@ std::string RecentCaption(int index, const std::string& path) {
   std::string out = "&";
   out += kHex[index & 15];
   out += ' ';
-  for (char c : path) {
+  for (char c : plat::PathShown(path)) {
     if (c == '&') out += '&';
     out += c;
   }

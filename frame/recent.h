@@ -29,7 +29,7 @@ void CanonicalRecentList(std::vector<std::string>& files, std::vector<std::strin
                          std::vector<std::string>& scriptFiles);
 
 // Menu caption of entry index: "&", the index as one upper-case base-16 digit, a blank, then
-// the path with each "&" doubled so that it shows as written.
+// the path as shown (plat::PathShown) with each "&" doubled so that it shows as written.
 std::string RecentCaption(int index, const std::string& path);
 
 // The script a recent entry was read or saved with: the one installed from its script file; for

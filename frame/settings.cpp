@@ -7,6 +7,7 @@
 
 #include "chartfmt/globals.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 #include "platform/core/profile.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vbnum.h"
@@ -328,7 +329,7 @@ std::string SaveSettings(const FrameSettingsPort& port) {
 }
 
 std::string SettingsUnsavedMessage(const std::string& why) {
-  return "設定を保存できませんでした。\r\n" + SettingsPath() + "\r\n" + why;
+  return "設定を保存できませんでした。\r\n" + plat::PathShown(SettingsPath()) + "\r\n" + why;
 }
 
 }  // namespace mk

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "frame/queryopen.h"
+
 namespace mk {
 
 namespace {
@@ -60,7 +62,7 @@ class OpenerThread {
 std::string SoundLibraryMissingText(const std::string& file, const std::string& reason) {
   std::string text = "サウンドライブラリ " + file + " を読み込めなかったため、再生できません";
   if (!reason.empty()) text += "\r\n(" + reason + ")";
-  return text;
+  return ShownWithPath(text, file);
 }
 
 SoundLib::~SoundLib() { Close(); }

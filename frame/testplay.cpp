@@ -7,7 +7,9 @@
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
 #include "chartview/form1_publish.h"
+#include "frame/queryopen.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -90,17 +92,17 @@ std::optional<std::string> ScratchFolderMisnamed(const DocData& doc) {
 }
 
 std::string ScratchFolderQuestion(const std::string& folder, const std::string& written) {
-  return "定義ファイル（WAV・BGA・ヘッダのファイル）のフォルダ\r\n" + folder +
+  return "定義ファイル（WAV・BGA・ヘッダのファイル）のフォルダ\r\n" + plat::PathShown(folder) +
          "\r\nの名前には、テストプレイ用の一時ファイルに書けない文字があります。一時ファイルには\r\n" + written +
          "\r\nと書かれるため、プレイヤーは定義ファイルを見つけられません。\r\nこのままテストプレイしますか？";
 }
 
 std::string PlayerStartFailure(const std::string& program) {
-  return "テストプレイ用のプレイヤー " + program + " を起動できませんでした";
+  return "テストプレイ用のプレイヤー " + plat::PathShown(program) + " を起動できませんでした";
 }
 
 std::string ScratchWriteFailure(const std::string& path, const std::string& why) {
-  return "テストプレイ用の一時ファイル " + path + " を書き込めませんでした\r\n" + why;
+  return ShownWithPath("テストプレイ用の一時ファイル " + path + " を書き込めませんでした\r\n" + why, path);
 }
 
 }  // namespace mk

@@ -1,10 +1,13 @@
 #include "platform/gfx/picture.h"
 
+#include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/core/textfile.h"
 
 namespace plat {
 
@@ -182,13 +185,12 @@ bool Picture::Load(const std::string& path) {
 
 bool Picture::SaveBmp(const std::string& path) const {
   if (img_.isNull()) return false;
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!img_.save(&file, "BMP")) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !img_.save(&buffer, "BMP")) return false;
+  // Written by the path's bytes, which a QString path could not hold for every name.
+  std::string error;
+  return WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
 }
 
 }  // namespace plat

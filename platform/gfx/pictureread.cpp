@@ -1,9 +1,14 @@
 #include "platform/gfx/pictureread.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -222,7 +227,43 @@ bool PictureIsWhole(const QByteArray& bytes, const QByteArray& format) {
   return true;
 }
 
-PictureRead ReadPicture(const std::string& path) { return ReadFile(QString::fromStdString(path), false); }
+PictureRead ReadPicture(const std::string& path) {
+  // By the path's bytes: a QString path cannot hold a name that is not UTF-8.
+  PictureRead r;
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    r.fault = PictureFault::Missing;
+    return r;
+  }
+  if (st.st_size > SizeLimit()) {
+    ::close(fd);
+    r.fault = PictureFault::TooLarge;
+    return r;
+  }
+  QByteArray bytes;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      r.fault = PictureFault::Missing;  // it cannot be read
+      return r;
+    }
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() + n > SizeLimit()) {
+      ::close(fd);
+      r.fault = PictureFault::TooLarge;
+      return r;
+    }
+    bytes.append(chunk, static_cast<qsizetype>(n));
+  }
+  ::close(fd);
+  return Decode(std::move(bytes), false);
+}
 
 QImage ReadPng(const QString& path) { return ReadFile(path, true).image; }
 

@@ -24,7 +24,8 @@ struct PictureRead {
   PictureFault fault = PictureFault::None;
 };
 
-// A BMP, JPEG or GIF file (path UTF-8), its format told by its content.
+// A BMP, JPEG or GIF file (the path's bytes as the file system names it), its format told by its
+// content.
 PictureRead ReadPicture(const std::string& path);
 
 // A PNG file (a path or a Qt resource) or PNG bytes, read by Qt's own PNG reader alone; null when

@@ -385,6 +385,8 @@ TEST(RecentValueHoldable, OnlyWhatTheFileGivesBackAsWritten) {
       {"", true},                 // an entry without a script file
       {"/c/곡 🎵/곡.nxl", false},  // "?" on disk
       {"/c/é.nxl", false},
+      {"/c/w\xb3\xeb\xb7\xa1/song.nxl", false},  // names' bytes that are no UTF-8: read back as other text
+      {"/c/\x83\x5c\x95\x5c/song.nxl", false},
       {"/c/a*b.nxl", false},  // read up to its "*"
       {"/c/a\nb.nxl", false},
       {" /c/a.nxl", false},  // read from its first character that is no blank

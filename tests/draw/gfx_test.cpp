@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "drawfixture.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/pictureread.h"
 
 using namespace drawtest;
 using plat::Picture;
@@ -219,6 +221,24 @@ TEST(PictureFiles, BmpRoundTripAndJpegAndGifLoad) {
   ASSERT_TRUE(g.Load(base + "c.gif"));
   EXPECT_EQ(g.Pixel(0, 0), kRed);
   EXPECT_EQ(g.Image().format(), QImage::Format_RGB32);
+}
+
+// Folders named as archives made on Windows unpack them (CP949, CP932 bytes): a picture is
+// written and read there by the names' bytes, and a folder of the name is no picture.
+TEST(PictureFiles, NamesThatAreNotUtf8AreWrittenAndReadByTheirBytes) {
+  QTemporaryDir dir;
+  for (const std::string name : {"w\xb3\xeb\xb7\xa1", "\x83\x5c\x95\x5c"}) {
+    const std::string folder = dir.path().toStdString() + "/" + name + "/";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const Picture src = Noise(9, 5, 7);
+    ASSERT_TRUE(src.SaveBmp(folder + name + ".bmp"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".bmp"));
+    Picture back;
+    ASSERT_TRUE(back.Load(folder + name + ".bmp"));
+    EXPECT_EQ(FirstDifference(src, back), "");
+    EXPECT_EQ(plat::ReadPicture(folder).fault, plat::PictureFault::Missing);
+    EXPECT_EQ(plat::ReadPicture(folder + "none.bmp").fault, plat::PictureFault::Missing);
+  }
 }
 
 TEST(PictureFiles, FailuresLeaveThePictureAndTheOldFileAlone) {

@@ -489,7 +489,7 @@ TEST_F(FrameTest, OneFileIsOneRecentEntryHoweverItsPathWasWritten) {
   Pump();
   EXPECT_EQ(g_OpenCount, 1);
   EXPECT_EQ(g_RecentFiles, want);
-  Frame().MDIForm_OLEDragDrop({QString::fromStdString(Install() + "samples/../samples/simple_sample.s4k")});
+  Frame().MDIForm_OLEDragDrop({Install() + "samples/../samples/simple_sample.s4k"});
   Pump();
   const std::vector<std::string> after = {simple, chart, Install() + "gone.nxl", "", ""};
   EXPECT_EQ(g_RecentFiles, after);

@@ -36,11 +36,10 @@ std::vector<std::string> Captions() {
 
 TEST_F(FrameTest, DroppedFilesOpenInOrderAndOnlyALastUnknownFileBeeps) {
   ASSERT_TRUE(Start());
-  Frame().MDIForm_OLEDragDrop({QString::fromStdString(Sample("simple_sample.s4k")), QStringLiteral("/x/a.unknown")});
+  Frame().MDIForm_OLEDragDrop({Sample("simple_sample.s4k"), "/x/a.unknown"});
   Pump();
   EXPECT_EQ(desk_.CountOf(CallKind::Beep), 1u);
-  Frame().MDIForm_OLEDragDrop({QStringLiteral("/x/a.unknown"), QString::fromStdString(Sample("tapline_sample.tpl")),
-                               QString::fromStdString(Sample("dual_sample.scd"))});
+  Frame().MDIForm_OLEDragDrop({"/x/a.unknown", Sample("tapline_sample.tpl"), Sample("dual_sample.scd")});
   Pump();
   EXPECT_EQ(desk_.CountOf(CallKind::Beep), 1u);
   const std::vector<std::string> c = Captions();
@@ -54,7 +53,7 @@ TEST_F(FrameTest, DroppedFilesOpenInOrderAndOnlyALastUnknownFileBeeps) {
 TEST_F(FrameTest, ADropOnACanvasAsksWhereToLoad) {
   ASSERT_TRUE(Start());
   Form1* w = WinAt(1);
-  const QStringList file{QString::fromStdString(Sample("nexal_sample.nxl"))};
+  const std::vector<std::string> file{Sample("nexal_sample.nxl")};
   const std::string question = "ドロップされたウインドウに読み込みますか？\r\n(いいえ で新規に開く)";
   desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
                          {.text = question, .title = "確認", .buttons = plat::MsgButtons::YesNoCancel});
@@ -74,13 +73,13 @@ TEST_F(FrameTest, ADropOnACanvasAsksWhereToLoad) {
   EXPECT_NE(g_CurWin, w->WinNo());
   std::filesystem::copy_file(Sample("nexal_sample.nxl"), Install() + "other.nxl");
   desk_.ExpectMessageBox(plat::MsgAnswer::Yes);
-  emit w->Picture1()->FilesDropped({QString::fromStdString(Install() + "other.nxl")});
+  emit w->Picture1()->FilesDropped({Install() + "other.nxl"});
   Pump();
   EXPECT_EQ(g_OpenCount, 2);
   EXPECT_EQ(w->windowTitle().toStdString().substr(0, 9), "other.nxl");
   EXPECT_EQ(desk_.CountOf(CallKind::Beep), 0u);
   desk_.ClearCalls();
-  emit w->Picture1()->FilesDropped({QStringLiteral("/x/readme.txt")});
+  emit w->Picture1()->FilesDropped({"/x/readme.txt"});
   EXPECT_EQ(desk_.CountOf(CallKind::Beep), 1u);
 }
 
@@ -257,7 +256,7 @@ TEST_F(FrameTest, ABrokenChartIsReportedBeforeAnyWindowIsTakenOrReused) {
   EXPECT_EQ(Frame().QueryScriptOpen(broken, 1), 0);
   kept("drop on the canvas");
   desk_.ExpectMessageBox(plat::MsgAnswer::Ok, fault);
-  Frame().MDIForm_OLEDragDrop({QString::fromStdString(broken)});
+  Frame().MDIForm_OLEDragDrop({broken});
   kept("drop on the frame");
   g_Docs[1].Dirty = 0;  // the one unchanged window: a recent entry would reuse it
   g_RecentFiles[0] = broken;

@@ -83,7 +83,7 @@ TEST_F(FrameTest, EveryWayOfOpeningAChartInterpretsItsFileOnce) {
     desk_.Verify();
   };
   once(
-      "drop on the frame", [&] { Frame().MDIForm_OLEDragDrop({QString::fromStdString(dual)}); }, 2, "dual_sample.scd");
+      "drop on the frame", [&] { Frame().MDIForm_OLEDragDrop({dual}); }, 2, "dual_sample.scd");
   desk_.ExpectOpenFile(Chosen(nexal2, Nexal()));
   once(
       "File > Open", [&] { Frame().Menu_File_Open_Click(); }, 3, "nexal_b.nxl");
@@ -218,8 +218,7 @@ TEST_F(FrameTest, AnOpenedChartIsPublishedOnceAndActivationsStillPublish) {
     std::function<void()> open;
     int16_t win;
   } cases[] = {
-      {"drop on the frame", [&] { Frame().MDIForm_OLEDragDrop({QString::fromStdString(Sample("nexal_sample.nxl"))}); },
-       2},
+      {"drop on the frame", [&] { Frame().MDIForm_OLEDragDrop({Sample("nexal_sample.nxl")}); }, 2},
       {"drop on a window in the back",
        [&] {
          std::filesystem::copy_file(Sample("nexal_sample.nxl"), Install() + "other.nxl");
