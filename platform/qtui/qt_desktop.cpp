@@ -1,19 +1,19 @@
 #include "qt_desktop.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -21,6 +21,10 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+
+#include "platform/core/folderlist.h"
+#include "platform/core/pathtext.h"
+#include "platform/qtui/filedialog.h"
 
 namespace plat {
 
@@ -54,6 +58,73 @@ void AwaitEnd(qint64 pid, int waitMs) {
   while (!ProcessEnded(pid) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
+
+// What the start tells the caller through its pipe: the program's pid, or the errno of a step
+// that failed.
+struct StartNote {
+  int kind;  // 0: pid, 1: error
+  int value;
+};
+
+void Tell(int fd, StartNote n) {
+  while (write(fd, &n, sizeof n) < 0 && errno == EINTR) {
+  }
+}
+
+// Starts program with args as they are in bytes (looked up on PATH when its name has no "/"),
+// detached: in its own session, and a child of init once the middle process has ended, so that no
+// zombie is left. The pid, or -1 when it could not be started: the pipe closes on a successful
+// exec, and a failed one writes its errno first.
+pid_t StartDetached(const std::string& program, const std::vector<std::string>& args) {
+  // Everything the children need is made before the fork: after it only plain system calls.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t middle = fork();
+  if (middle < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (middle == 0) {
+    close(fds[0]);
+    setsid();
+    const pid_t child = fork();
+    if (child == 0) {
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      signal(SIGPIPE, SIG_DFL);
+      execvp(argv[0], argv.data());
+      Tell(fds[1], {1, errno});
+      _exit(127);
+    }
+    Tell(fds[1], child < 0 ? StartNote{1, errno} : StartNote{0, static_cast<int>(child)});
+    _exit(0);
+  }
+  close(fds[1]);
+  pid_t pid = -1;
+  bool failed = false;
+  for (;;) {
+    StartNote n{};
+    const ssize_t got = read(fds[0], &n, sizeof n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != static_cast<ssize_t>(sizeof n)) break;
+    if (n.kind == 0)
+      pid = static_cast<pid_t>(n.value);
+    else
+      failed = true;
+  }
+  close(fds[0]);
+  while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return failed ? -1 : pid;
+}
+
+QString Shown(std::string_view bytes) { return Q(PathShown(bytes)); }
 
 struct ButtonSpec {
   QMessageBox::StandardButton button;
@@ -167,35 +238,17 @@ InputResult QtDesktop::InputBox(const std::string& prompt, const std::string& ti
 }
 
 FileDialogResult QtDesktop::FileDialog(const FileDialogRequest& req, bool save) {
-  QFileDialog dlg(Parent(), Q(req.title));
-  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
-  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(save || !req.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (save) dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.overwritePrompt);
-  QStringList filters = QtNameFilters(req.filter);
-  if (!filters.isEmpty()) {
-    dlg.setNameFilters(filters);
-    int idx = req.filterIndex;
-    if (idx < 1 || idx > filters.size()) idx = 1;
-    dlg.selectNameFilter(filters[idx - 1]);
-  }
-  if (!req.initialDir.empty() && QFileInfo(Q(req.initialDir)).isDir()) dlg.setDirectory(Q(req.initialDir));
-  if (!req.initialName.empty()) dlg.selectFile(Q(req.initialName));
-  FileDialogResult r;
-  r.filterIndex = req.filterIndex;
+  PathDialog dlg(
+      req, save,
+      [this](const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) {
+        return MessageBox(text, title, buttons, icon);
+      },
+      Parent());
   bool waiting = waitCursor_;
   if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  int rc = dlg.exec();
+  dlg.exec();
   if (waiting) QApplication::restoreOverrideCursor();
-  if (rc != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return r;
-  QString path = QDir::cleanPath(dlg.selectedFiles().first());
-  r.cancelled = false;
-  r.path = S(path);
-  r.fileTitle = S(QFileInfo(path).fileName());
-  int chosen = QtFilterIndex(filters, dlg.selectedNameFilter());
-  if (chosen >= 0) r.filterIndex = chosen + 1;
-  return r;
+  return dlg.Result();
 }
 
 FileDialogResult QtDesktop::OpenFileDialog(const FileDialogRequest& req) { return FileDialog(req, false); }
@@ -213,21 +266,41 @@ void QtDesktop::SetWaitCursor(bool on) {
     QApplication::restoreOverrideCursor();
 }
 
-bool QtDesktop::OpenDocument(const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+QUrl LocalFileUrl(const std::string& path) {
+  const std::string full = !path.empty() && path[0] == '/' ? path : AbsoluteCleanPath(path);
+  QByteArray url("file://");
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char ch : full) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~' || c == '/') {
+      url += ch;
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return QUrl::fromEncoded(url, QUrl::StrictMode);
 }
 
+bool QtDesktop::OpenDocument(const std::string& path) { return QDesktopServices::openUrl(LocalFileUrl(path)); }
+
 bool QtDesktop::ShowFileProperties(const std::string& path) {
-  QFileInfo fi(Q(path));
-  if (!fi.exists()) return false;
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  const std::string full = AbsoluteCleanPath(path);
+  const QString name = Shown(LastPart(full));
+  const bool isDir = S_ISDIR(st.st_mode);
   QLocale loc(QLocale::Japanese, QLocale::Japan);
-  QString kind = fi.isDir() ? QStringLiteral("フォルダー") : QStringLiteral("ファイル");
-  QString text = QStringLiteral("名前: %1\n場所: %2\n種類: %3\n").arg(fi.fileName(), fi.absolutePath(), kind);
-  if (!fi.isDir()) text += QStringLiteral("サイズ: %1 バイト\n").arg(loc.toString(static_cast<qlonglong>(fi.size())));
-  text += QStringLiteral("更新日時: %1\n").arg(fi.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
-  text += QStringLiteral("読み取り専用: %1").arg(fi.isWritable() ? QStringLiteral("いいえ") : QStringLiteral("はい"));
-  QMessageBox box(QMessageBox::Information, fi.fileName() + QStringLiteral("のプロパティ"), text, QMessageBox::Ok,
-                  Parent());
+  QString kind = isDir ? QStringLiteral("フォルダー") : QStringLiteral("ファイル");
+  QString text = QStringLiteral("名前: %1\n場所: %2\n種類: %3\n").arg(name, Shown(ParentFolder(full)), kind);
+  if (!isDir) text += QStringLiteral("サイズ: %1 バイト\n").arg(loc.toString(static_cast<qlonglong>(st.st_size)));
+  const QDateTime modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.st_mtim.tv_sec));
+  text += QStringLiteral("更新日時: %1\n").arg(modified.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+  const bool writable = access(path.c_str(), W_OK) == 0;
+  text += QStringLiteral("読み取り専用: %1").arg(writable ? QStringLiteral("いいえ") : QStringLiteral("はい"));
+  QMessageBox box(QMessageBox::Information, name + QStringLiteral("のプロパティ"), text, QMessageBox::Ok, Parent());
   box.setTextFormat(Qt::PlainText);
   box.exec();
   return true;
@@ -239,10 +312,8 @@ bool QtDesktop::StartProgram(const std::string& program, const std::vector<std::
 
 // The wait blocks the window for at most waitMs; the caller keeps that short.
 bool QtDesktop::StartProgramAndWait(const std::string& program, const std::vector<std::string>& args, int waitMs) {
-  QStringList list;
-  for (const std::string& a : args) list << Q(a);
-  qint64 pid = 0;
-  if (!QProcess::startDetached(Q(program), list, QString(), &pid)) return false;
+  const pid_t pid = StartDetached(program, args);
+  if (pid < 0) return false;
   if (pid > 0 && waitMs > 0) AwaitEnd(pid, waitMs);
   return true;
 }

@@ -1,8 +1,7 @@
 // plat::Desktop on Qt Widgets. Install it once the QApplication exists:
 //   plat::QtDesktop desktop;  plat::SetDesktop(&desktop);
 #pragma once
-#include <QString>
-#include <QStringList>
+#include <QUrl>
 
 #include "platform/core/desktop.h"
 
@@ -40,12 +39,8 @@ class QtDesktop : public Desktop {
 // not installed (the dialogs then stay in English).
 bool LoadToolkitTranslations();
 
-// Qt name filters for a classic filter text, one per entry in the same order, each unique
-// ("Desc (*.a *.b)", the descriptions kept unique); an entry's index is its 0-based place.
-QStringList QtNameFilters(const std::string& classicFilter);
-// The description part of such a name filter, as the dialog shows it without the patterns.
-QString QtFilterDescription(const QString& nameFilter);
-// 0-based place of the dialog's selected filter (full or shown form) in nameFilters; -1 if none.
-int QtFilterIndex(const QStringList& nameFilters, const QString& selected);
+// The file URL of a local path given as bytes (made absolute against the working folder): every
+// byte but the unreserved ones and "/" percent-encoded, so that a name that is not UTF-8 survives.
+QUrl LocalFileUrl(const std::string& path);
 
 }  // namespace plat

@@ -1,4 +1,4 @@
-// The toolkit's own Japanese texts (standard buttons, file dialogs, input boxes).
+// The toolkit's own Japanese texts (standard buttons, input boxes, the text boxes' menus).
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>

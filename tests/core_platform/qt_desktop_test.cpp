@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -15,6 +16,9 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/core/folderlist.h"
+#include "platform/core/pathtext.h"
+#include "platform/qtui/filedialog.h"
 #include "qtapp.h"
 #include "temp_dir.h"
 
@@ -133,49 +137,47 @@ TEST_F(QtDesktopTest, StandardDialogsAreInJapanese) {
   EXPECT_FALSE(fileTexts.contains(QStringLiteral("File &name:"))) << all;
 }
 
-TEST_F(QtDesktopTest, SaveDialogKeepsTheFilterIndex) {
+// The file dialogs are the byte-keeping ones; their questions are the desktop's message boxes.
+TEST_F(QtDesktopTest, FileDialogAsksThroughTheMessageBox) {
   testsupport::TempDir dir;
+  const std::string folder = "\x83\x5c\x95\x5c";  // "ソ表" in CP932
+  dir.Write(folder + "/" + folder + ".nxl", "x");
   plat::FileDialogRequest req;
-  req.title = "名前を付けて保存";
-  req.filter = "A形式|*.a|B形式|*.b;*.c|A形式|*.a|";
+  req.title = "開く";
+  req.filter = "A形式|*.a|譜面|*.nxl|";
   req.filterIndex = 2;
-  req.initialDir = dir.path();
-  QStringList filters;
-  QString selectedAtStart;
+  req.initialDir = dir.Path(folder);
+  req.mustExist = true;
+  QString asked, askedTitle;
   WhenModal([&](QWidget* w) {
-    auto* dlg = qobject_cast<QFileDialog*>(w);
+    auto* dlg = dynamic_cast<plat::PathDialog*>(w);
     ASSERT_NE(dlg, nullptr);
-    filters = dlg->nameFilters();
-    selectedAtStart = dlg->selectedNameFilter();
-    dlg->selectNameFilter(filters.value(2));  // the user picks the third entry
-    dlg->selectFile(QString::fromStdString(dir.Path("曲.b")));
-    static_cast<QDialog*>(dlg)->accept();  // (public through the base; runs the dialog's own)
+    auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("name"));
+    name->setText(QStringLiteral("none.nxl"));
+    WhenModal([&](QWidget* box) {
+      auto* m = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(m, nullptr);
+      asked = m->text();
+      askedTitle = m->windowTitle();
+      m->accept();
+    });
+    ClickButton(dlg, QStringLiteral("開く"));
+    ASSERT_TRUE(dlg->isVisible()) << "a missing file keeps the dialog";
+    name->setText(QString::fromStdString(plat::PathShown(folder + ".nxl")));
+    ClickButton(dlg, QStringLiteral("開く"));
   });
-  plat::FileDialogResult r = desk_.SaveFileDialog(req);
-  ASSERT_EQ(filters.size(), 3);
-  EXPECT_EQ(plat::QtFilterIndex(filters, selectedAtStart), 1);
+  const plat::FileDialogResult r = desk_.OpenFileDialog(req);
+  EXPECT_EQ(asked, QStringLiteral("none.nxl\nファイルが見つかりません。ファイル名を確認してください。"));
+  EXPECT_EQ(askedTitle, QStringLiteral("開く"));
   EXPECT_FALSE(r.cancelled);
-  EXPECT_EQ(r.path, dir.Path("曲.b"));
-  EXPECT_EQ(r.fileTitle, "曲.b");
-  EXPECT_EQ(r.filterIndex, 3);  // the repeated entry is still told apart
+  EXPECT_EQ(r.path, dir.Path(folder) + "/" + folder + ".nxl");
+  EXPECT_EQ(r.fileTitle, folder + ".nxl");
+  EXPECT_EQ(r.filterIndex, 2);
 
   WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-  EXPECT_TRUE(desk_.OpenFileDialog(req).cancelled);
-}
-
-TEST_F(QtDesktopTest, NameFiltersFromClassicFilter) {
-  QStringList f =
-      plat::QtNameFilters("画像ファイル(*.bmp;*.jpg)|*.bmp;*.jpg|空||画像ファイル(*.bmp;*.jpg)|*.bmp;*.jpg|");
-  ASSERT_EQ(f.size(), 3);
-  EXPECT_EQ(f[0], QStringLiteral("画像ファイル(*.bmp;*.jpg) (*.bmp *.jpg)"));
-  EXPECT_EQ(f[1], QStringLiteral("空 (*)"));
-  // The repeated entry differs from the first even in the shown form, and looks the same.
-  EXPECT_NE(plat::QtFilterDescription(f[2]), plat::QtFilterDescription(f[0]));
-  EXPECT_EQ(QString(plat::QtFilterDescription(f[2])).remove(QChar(0x200B)), plat::QtFilterDescription(f[0]));
-  EXPECT_TRUE(f[2].endsWith(QStringLiteral("(*.bmp *.jpg)")));
-  EXPECT_EQ(plat::QtFilterIndex(f, QStringLiteral("空")), 1);
-  EXPECT_EQ(plat::QtFilterIndex(f, f[2]), 2);
-  EXPECT_EQ(plat::QtFilterIndex(f, QStringLiteral("other")), -1);
+  const plat::FileDialogResult none = desk_.SaveFileDialog(req);
+  EXPECT_TRUE(none.cancelled);
+  EXPECT_EQ(none.filterIndex, 2);
 }
 
 TEST_F(QtDesktopTest, WaitCursorCallsBalance) {
@@ -207,6 +209,57 @@ TEST_F(QtDesktopTest, FilePropertiesAndStartProgram) {
   for (int i = 0; i < 200 && !dir.Exists("started"); ++i) QThread::msleep(10);
   EXPECT_TRUE(dir.Exists("started"));
   EXPECT_FALSE(desk_.StartProgram(dir.Path("no-such-program"), {}));
+}
+
+// The program and its arguments reach the started program as the bytes they are, in a folder
+// whose name is not UTF-8; a program without "/" is looked up on PATH; one that is not there fails.
+TEST_F(QtDesktopTest, StartProgramKeepsTheBytesOfProgramAndArguments) {
+  testsupport::TempDir dir;
+  const std::string folder = "w\xb3\xeb\xb7\xa1";  // CP949
+  const std::string script =
+      dir.Write(folder + "/play.sh", "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$0\" > \"$2.part\"\nmv \"$2.part\" \"$2\"\n");
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  const std::string arg = dir.Path(folder) + "/\x83\x5c\x95\x5c.nxl";  // CP932
+  const std::string out = dir.Path(folder) + "/out";
+  ASSERT_TRUE(desk_.StartProgram(script, {arg, out}));
+  std::string got;
+  for (int i = 0; i < 2000 && (got = testsupport::ReadAll(out)).empty(); ++i) QThread::msleep(10);
+  EXPECT_EQ(got, arg + "|" + script);
+
+  ASSERT_TRUE(desk_.StartProgramAndWait("sh", {"-c", "printf ok > \"$0\"", out}, 60000));
+  EXPECT_EQ(testsupport::ReadAll(out), "ok");
+  EXPECT_FALSE(desk_.StartProgram("no-such-program-of-mirkan", {}));
+  EXPECT_FALSE(desk_.StartProgram(dir.Path(folder) + "/none", {}));
+}
+
+// A local path becomes a file URL byte for byte: the names that are not UTF-8 stay percent-encoded.
+TEST_F(QtDesktopTest, LocalFileUrlKeepsTheBytes) {
+  const QUrl url = plat::LocalFileUrl("/tmp/\x83\x5c\x95\x5c/a b#%.chm");
+  EXPECT_TRUE(url.isValid());
+  EXPECT_TRUE(url.isLocalFile());
+  EXPECT_EQ(url.toEncoded().toStdString(), "file:///tmp/%83%5C%95%5C/a%20b%23%25.chm");
+  EXPECT_EQ(plat::LocalFileUrl("x.chm").toEncoded().toStdString(), "file://" + plat::AbsoluteCleanPath("x.chm"));
+}
+
+// The properties of a file in a folder whose name is not UTF-8 are read from its bytes and shown
+// as text.
+TEST_F(QtDesktopTest, FilePropertiesOfAFolderNotInUtf8) {
+  testsupport::TempDir dir;
+  const std::string folder = "\x83\x5c\x95\x5c";
+  const std::string f = dir.Write(folder + "/\xb0\xa1.nxl", "abcd");
+  QString shown, title;
+  WhenModal([&](QWidget* w) {
+    shown = static_cast<QMessageBox*>(w)->text();
+    title = w->windowTitle();
+    static_cast<QMessageBox*>(w)->accept();
+  });
+  EXPECT_TRUE(desk_.ShowFileProperties(f));
+  const QString name = QString::fromStdString(plat::PathShown("\xb0\xa1.nxl"));
+  EXPECT_TRUE(shown.contains(QStringLiteral("名前: ") + name)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("場所: ") + QString::fromStdString(plat::PathShown(dir.Path(folder)))))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("4 バイト")));
+  EXPECT_EQ(title, name + QStringLiteral("のプロパティ"));
 }
 
 // A start that waits: it returns once the program has ended, or after the wait with the program

@@ -1,0 +1,37 @@
+// A folder's entries by their bytes, the name patterns of the file dialogs and the path steps
+// the file dialog takes; names are never turned into text here.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+struct FolderEntry {
+  std::string name;  // the file system's bytes
+  bool isFolder = false;
+};
+
+// The entries of folder (bytes), "." and every other hidden (dot) entry left out; a link counts as
+// what it points at. Folders come first, then files, each by name compared without ASCII case
+// (ties by the bytes). False, with out empty, when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out);
+
+// True when name matches one of the patterns, globs with "*" and "?" compared without ASCII
+// case. No patterns, "*" or "*.*" match every name (a name without a dot too).
+bool MatchesPatterns(std::string_view name, const std::vector<std::string>& patterns);
+
+// folder + "/" + name without a doubled "/" (the root folder is "/").
+std::string JoinPath(std::string_view folder, std::string_view name);
+// path made absolute against the working folder and cleaned by its text alone: no "//", no "."
+// part, ".." takes the part before it away, no "/" at the end except for the root. Links are not
+// followed, so the path keeps the names the user went through.
+std::string AbsoluteCleanPath(std::string_view path);
+// The folder part of a clean absolute path ("/" for an entry of the root; the root's own is "/").
+std::string ParentFolder(std::string_view path);
+// The last part of a path (after its last "/").
+std::string LastPart(std::string_view path);
+// True when path names a folder (a link to one too).
+bool IsFolder(const std::string& path);
+
+}  // namespace plat
