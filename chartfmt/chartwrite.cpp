@@ -11,6 +11,7 @@
 #include "chartfmt/defcode.h"
 #include "chartfmt/utils.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -79,6 +80,10 @@ std::string OneLineText(std::string_view text) {
   return out;
 }
 
+std::string ScratchFolderText(const std::string& folder) {
+  return OneLineText(plat::IsUtf8(folder) ? folder : plat::DecodeAnsi(folder));
+}
+
 std::string DefinitionFileText(std::string_view file) {
   std::string out = OneLineText(file);
   for (char& ch : out)
@@ -103,7 +108,7 @@ void HeaderLines(Ctx& c) {
   }
   if (!k.Pre.empty() && !d.Pre.empty()) Line(out, c.h + k.Pre + " " + OneLineText(d.Pre));
   if (!k.Wall.empty() && !d.Wall.empty()) Line(out, c.h + k.Wall + " " + OneLineText(d.Wall));
-  if (c.scratch && !k.Path.empty()) Line(out, c.h + k.Path + " " + d.Folder);
+  if (c.scratch && !k.Path.empty()) Line(out, c.h + k.Path + " " + ScratchFolderText(d.Folder));
   for (int i = 1; i <= k.EchoCount && i < static_cast<int>(k.Echo.size()); ++i) Line(out, k.Echo[i]);
 }
 
@@ -117,7 +122,8 @@ void DefinitionBlock(Ctx& c, const std::vector<DefEntry>& table, int16_t mode, i
     const DefEntry& e = table[n];
     if (e.File.empty() && e.Comment.empty()) continue;
     const std::string code = DefNumToText(static_cast<int16_t>(n), mode);
-    if (!e.File.empty()) Line(c.out, c.h + key + code + " " + (prefix ? d.Folder : "") + DefinitionFileText(e.File));
+    if (!e.File.empty())
+      Line(c.out, c.h + key + code + " " + (prefix ? ScratchFolderText(d.Folder) : "") + DefinitionFileText(e.File));
     if (!e.Comment.empty()) Line(c.out, ";" + key + code + " " + OneLineText(e.Comment));
   }
 }

@@ -29,6 +29,12 @@ std::string OneLineText(std::string_view text);
 // comment on reading) written as "?".
 std::string DefinitionFileText(std::string_view file);
 
+// The definitions' folder (path bytes) as the player's file holds it: a folder whose name is
+// UTF-8 as that text; any other (a name unpacked from an archive in the code page's bytes) as the
+// text of those bytes, so that the file holds them unchanged and the player finds the folder;
+// on one line, as OneLineText.
+std::string ScratchFolderText(const std::string& folder);
+
 // The measure number padded with "0" to ml digits.
 std::string MeasureText(int measure, int ml);
 

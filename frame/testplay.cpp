@@ -86,9 +86,12 @@ std::optional<std::string> ScratchFolderMisnamed(const DocData& doc) {
   if (!looks) return std::nullopt;
   std::string folder = doc.Folder;  // as the scratch write leaves it
   if (folder.empty() || folder.back() != '/') folder += '/';
-  std::string written = plat::DecodeAnsi(plat::EncodeAnsi(OneLineText(folder)));
-  if (written == folder) return std::nullopt;
-  return written;
+  const std::string bytes = plat::EncodeAnsi(ScratchFolderText(folder));
+  // A folder named in UTF-8 is found by its text as the file reads back; one named in other bytes
+  // (an archive's code-page names) by those bytes.
+  const bool found = plat::IsUtf8(folder) ? plat::DecodeAnsi(bytes) == folder : bytes == folder;
+  if (found) return std::nullopt;
+  return plat::DecodeAnsi(bytes);
 }
 
 std::string ScratchFolderQuestion(const std::string& folder, const std::string& written) {

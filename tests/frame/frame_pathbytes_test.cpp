@@ -201,8 +201,7 @@ TEST_P(PathBytesTest, ADroppedFileAndTheCommandLineOpenTheFileTheBytesName) {
 }
 
 // Test play from an install folder named in the bytes: the scratch chart goes there, the player
-// is started from there, and the chart's folder that the scratch file cannot name is asked about
-// first, shown as text.
+// is started from there, and the scratch file names the chart's folder by its bytes.
 TEST_P(PathBytesTest, TestPlayFromAnInstallFolderNamedInTheBytes) {
   const std::string install = dir_.path() + "/" + GetParam().bytes + "/";
   fs::create_directories(install);
@@ -226,10 +225,11 @@ TEST_P(PathBytesTest, TestPlayFromAnInstallFolderNamedInTheBytes) {
   const std::string scratch = ScratchFilePath("temp.tmp");
   EXPECT_EQ(scratch, fs::canonical(install).string() + "/temp.tmp");
 
-  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
-                         {.textContains = "\r\n" + plat::PathShown(g_Docs[1].Folder) + "\r\n", .title = "確認"});
+  // The scratch file holds the folder's own bytes, so the player finds the chart's files: no question.
   Frame().Menu("Menu_Play_PlayAll")->trigger();
   desk_.Verify();
+  EXPECT_TRUE(desk_.CallsOf(CallKind::MessageBox).empty());
+  EXPECT_NE(testsupport::ReadAll(scratch).find(" " + g_Docs[1].Folder), std::string::npos);
   const auto starts = desk_.CallsOf(CallKind::StartProgram);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[0].path, player);

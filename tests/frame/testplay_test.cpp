@@ -87,6 +87,12 @@ TEST(TestPlayStarts, AFolderTheScratchFileCannotNameCountsOnlyWhereThePlayerLook
       {"a preview without it", lost, false, [](DocData& d) { d.Pre = "p.wav"; }, std::nullopt},
       {"a folder of the code page", "/c/曲/", true, [](DocData& d) { d.Wav[1].File = "a.wav"; }, std::nullopt},
       {"a line break", "/c/a\nb/", true, [](DocData& d) { d.Wall = "w.bmp"; }, "/c/a b/"},
+      // A folder named in other bytes (as archives unpack) is written as those bytes.
+      {"a folder of code-page bytes", "/c/\x83\x5c\x95\x5c/", true, [](DocData& d) { d.Wav[1].File = "a.wav"; },
+       std::nullopt},
+      {"a folder of CP949 bytes", "/c/w\xb3\xeb\xb7\xa1/", false, [](DocData& d) { d.Wav[1].File = "a.wav"; },
+       std::nullopt},
+      {"code-page bytes and a line break", "/c/\x83\x5c\n/", true, [](DocData& d) { d.Wall = "w.bmp"; }, "/c/ソ /"},
   };
   for (const auto& c : cases) {
     DocData d;
