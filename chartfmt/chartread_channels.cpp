@@ -371,7 +371,7 @@ constexpr size_t kLossLineChars = 81;
 
 }  // namespace
 
-bool Reader::WatchLine(size_t d) const { return countTicks_ && (!ExactSlots(d) || !offTicks_.empty()); }
+bool Reader::WatchLine(bool exact) const { return countTicks_ && (!exact || !offTicks_.empty()); }
 
 Reader::OffTicks* Reader::OffTicksOf(uint64_t key) {
   if (offTicks_.empty()) return nullptr;
@@ -443,7 +443,7 @@ bool Reader::StoreTempo(std::string_view data, int m) {
   const int16_t* test = CodeTable(doc_.Fmt.WNum) ? CodeTable(doc_.Fmt.WNum) : hex;
   const int16_t testMode = test == hex ? 1 : doc_.Fmt.WNum;
   int64_t stored = 0;
-  const bool watch = WatchLine(data.size());
+  const bool watch = WatchLine(ExactSlots(data.size()));
   const uint64_t key = LayerKey(0, m, false);
   OffTicks* off = watch ? OffTicksOf(key) : nullptr;
   for (size_t i = 0; i < n; ++i) {
@@ -495,8 +495,9 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
   size_t k = 0;
   uint16_t acc = 0;
   int64_t stored = 0;
-  const bool watch = WatchLine(d);
-  if (table && ExactSlots(d)) {
+  const bool exact = ExactSlots(d);
+  const bool watch = WatchLine(exact);
+  if (table && exact) {
     // The usual line: whole codes whose count divides the measure, where both tick rules give
     // code i the tick i * 192 / n, a different one for each code.
     const int step = static_cast<int>(kTicksPerMeasure / (d / 2));
@@ -566,7 +567,7 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
   static constexpr int kWeights[3] = {4, 2, 1};
   // The slot bits of what went into each of the group's first three lanes.
   std::array<uint16_t, 3> bits{};
-  const bool watch = WatchLine(data.size());
+  const bool watch = WatchLine(ExactSlots(data.size()));
   std::array<OffTicks*, 3> off{};
   if (watch)
     for (int j = 0; j < 3; ++j) off[j] = OffTicksOf(LayerKey(gt.Lane + j, m, false));

@@ -186,9 +186,9 @@ class Reader {
   static uint64_t LayerKey(int lane, int m, bool back) {
     return (static_cast<uint64_t>(lane) << 20) | (static_cast<uint64_t>(m) << 1) | (back ? 1u : 0u);
   }
-  // Whether a line of d data characters needs its places looked at: it puts some code off its
-  // place, or the chart has objects off their place that its codes may replace.
-  bool WatchLine(size_t d) const;
+  // Whether a line needs its places looked at: it puts some code off its place (it is not
+  // exact), or the chart has objects off their place that its codes may replace.
+  bool WatchLine(bool exact) const;
   OffTicks* OffTicksOf(uint64_t key);
   // Before an object of place p is stored on tick t of the layer key (stores: with a value that
   // is not 0; held: t holds an object already), off that layer's list (nullptr: none yet):
