@@ -55,7 +55,7 @@ std::string ReadLossLines(const TickLoss& loss) {
     if (count > 0 && line > 0) s += "（最初は " + std::to_string(line) + " 行目「" + MessageLine(text) + "」）";
     return s;
   };
-  return "1 小節を 192 に分けた位置に、行の書く位置のままでは置けないオブジェがありました。\r\n" +
+  return "1 小節を 192 に分けた位置に、行に書かれた位置のままでは置けないオブジェがありました。\r\n" +
          item("近くの位置へずらして置いたオブジェ", loss.moved, loss.movedLine, loss.movedText) + "\r\n" +
          item("同じ位置に置かれたほかのオブジェに上書きされて失われたオブジェ", loss.lost, loss.lostLine,
               loss.lostText);
