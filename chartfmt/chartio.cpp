@@ -56,6 +56,7 @@ void TakeReadFields(DocData& to, DocData&& from) {
   to.Folder = std::move(from.Folder);
   to.FileName = std::move(from.FileName);
   to.FilePath = std::move(from.FilePath);
+  to.ReadLoss = std::move(from.ReadLoss);
 }
 
 }  // namespace

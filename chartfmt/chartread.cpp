@@ -45,6 +45,10 @@ Reader::Reader(DocData& doc, bool scratch) : doc_(doc), scratch_(scratch) {
   if (cells_ > 0) RecalcLaneResolution(doc_, 0, lanes_, 0, doc_.MesCount);
   ml_ = std::max<int>(0, doc_.Fmt.Ml);
   if (!scratch_) doc_.ObjReadCount = 0;
+  // What a file's read moves or loses is told to the user; the free statements' lines are the
+  // user's own, read into the chart the window already shows.
+  countTicks_ = !scratch_;
+  if (!scratch_) doc_.ReadLoss = TickLoss{};
   doc_.FreeText.clear();
   BuildChannelIndex();
   const ScrKeys& k = doc_.Keys;
@@ -89,6 +93,7 @@ void Reader::FreeLine(std::string_view line) {
 
 bool Reader::Line(std::string_view line, bool ascii) {
   if (line.empty()) return true;
+  line_ = line;
   const size_t first = ascii ? 1 : CharBytes(line, 0);
   const ScrKeys& k = doc_.Keys;
   bool command = IsCommandSymbol(line.substr(0, first));

@@ -1,9 +1,11 @@
 // Chart reader: channel lines (tempo, measure length, lane groups, lanes) and their objects.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "chartfmt/chartread_internal.h"
 #include "chartfmt/defcode.h"
+#include "platform/core/ansitext.h"
 #include "platform/core/vbnum.h"
 
 namespace mk::chartread {
@@ -353,7 +355,83 @@ struct TickRule {
   }
 };
 
+// A line of d data characters whose codes each fall on a tick of their own, exactly at their
+// place: whole codes whose count divides the measure.
+inline bool ExactSlots(size_t d) {
+  return d % 2 == 0 && d > 0 && d / 2 <= kTicksPerMeasure && kTicksPerMeasure % (d / 2) == 0;
+}
+
+// The place of code i of a line of d data characters: (2i / d) of the measure, the start of its
+// slot of width d / 2 codes, as the tick rules take it before they round.
+inline Place CodePlace(size_t i, size_t d) { return {2 * static_cast<uint64_t>(i), static_cast<uint64_t>(d)}; }
+
+// A message shows the first line that moved or lost an object: this many characters of it
+// (one more than a message shows, so that it can tell the line goes on).
+constexpr size_t kLossLineChars = 81;
+
 }  // namespace
+
+bool Reader::WatchLine(bool exact) const { return countTicks_ && (!exact || !offTicks_.empty()); }
+
+Reader::OffTicks* Reader::OffTicksOf(uint64_t key) {
+  if (offTicks_.empty()) return nullptr;
+  const auto it = offTicks_.find(key);
+  return it == offTicks_.end() ? nullptr : &it->second;
+}
+
+void Reader::CountLost(int64_t n) {
+  TickLoss& loss = doc_.ReadLoss;
+  loss.lost += n;
+  if (loss.lostLine == 0 && n > 0) {
+    loss.lostLine = lineNo;
+    loss.lostText = plat::CharLeft(line_, kLossLineChars);
+  }
+}
+
+void Reader::CountMoved(int64_t delta) {
+  TickLoss& loss = doc_.ReadLoss;
+  loss.moved += delta;
+  if (loss.movedLine == 0 && delta > 0) {
+    loss.movedLine = lineNo;
+    loss.movedText = plat::CharLeft(line_, kLossLineChars);
+  }
+}
+
+void Reader::Land(uint64_t key, OffTicks*& off, int t, bool held, Place p, bool stores) {
+  // In lowest terms, two places are the same rational exactly when both terms are equal.
+  const uint64_t g = std::gcd(p.num, p.den);
+  if (g > 1) p = {p.num / g, p.den / g};
+  const bool offPlace = p.num * kTicksPerMeasure != static_cast<uint64_t>(t) * p.den;
+  const auto byTick = [](const OffTick& o, int tick) { return o.tick < tick; };
+  OffTicks::iterator at;
+  bool wasOff = false;
+  if (off) {
+    at = std::lower_bound(off->begin(), off->end(), t, byTick);
+    wasOff = at != off->end() && at->tick == t;
+  }
+  // The object held on t stood at its own place: on t, or at the one kept for it. A later line
+  // that sets the same place means what it says there and replaces it as players do.
+  if (held || wasOff) {
+    const bool same = wasOff ? at->num == p.num && at->den == p.den : !offPlace;
+    if (!same) CountLost(1);
+  }
+  if (wasOff) CountMoved(-1);
+  if (!stores || !offPlace) {
+    if (wasOff) off->erase(at);
+    return;
+  }
+  CountMoved(1);
+  if (wasOff) {
+    at->num = p.num;
+    at->den = p.den;
+    return;
+  }
+  if (!off) {
+    off = &offTicks_[key];
+    at = off->end();
+  }
+  off->insert(at, OffTick{p.num, p.den, static_cast<uint8_t>(t)});
+}
 
 bool Reader::StoreTempo(std::string_view data, int m) {
   const size_t n = CodeCount(data.size());
@@ -365,9 +443,15 @@ bool Reader::StoreTempo(std::string_view data, int m) {
   const int16_t* test = CodeTable(doc_.Fmt.WNum) ? CodeTable(doc_.Fmt.WNum) : hex;
   const int16_t testMode = test == hex ? 1 : doc_.Fmt.WNum;
   int64_t stored = 0;
+  const bool watch = WatchLine(ExactSlots(data.size()));
+  const uint64_t key = LayerKey(0, m, false);
+  OffTicks* off = watch ? OffTicksOf(key) : nullptr;
   for (size_t i = 0; i < n; ++i) {
     if (CodeValue(data, i, testMode, test) < 1) continue;
-    cell.Obj[tick(i)] = static_cast<int16_t>(CodeValue(data, i, 1, hex));
+    const int t = tick(i);
+    const auto v = static_cast<int16_t>(CodeValue(data, i, 1, hex));
+    if (watch) Land(key, off, t, cell.Obj[t] != 0, CodePlace(i, data.size()), v != 0);
+    cell.Obj[t] = v;
     ++stored;
   }
   Count(stored);
@@ -392,23 +476,28 @@ bool Reader::StoreLane(const ChannelEntry& e, std::string_view data, int m) {
   Mark(lane, m, back);
   MesData& cell = Cell(lane, m);
   uint16_t bits = 0;
-  const int64_t stored = StoreCodes(back ? cell.BackObj : cell.Obj, data, LaneMode(e.index), !back, bits);
+  const int64_t stored =
+      StoreCodes(LayerKey(lane, m, back), back ? cell.BackObj : cell.Obj, data, LaneMode(e.index), !back, bits);
   if (!back) Count(stored);
   Settle(lane, m, cell, bits);
   return true;
 }
 
-// Stores the numbers of the non-empty codes of data into layer at their ticks (front rule when
-// rounded, else the back rule), ORs the slot bits of their ticks into bits and returns how many
-// codes were stored. The line's entries are gathered first and written to the layer at once.
-int64_t Reader::StoreCodes(CellLayer& layer, std::string_view data, int16_t mode, bool rounded, uint16_t& bits) const {
+// Stores the numbers of the non-empty codes of data into layer (of LayerKey key) at their ticks
+// (front rule when rounded, else the back rule), ORs the slot bits of their ticks into bits and
+// returns how many codes were stored. The line's entries are gathered first and written to the
+// layer at once.
+int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data, int16_t mode, bool rounded,
+                           uint16_t& bits) {
   const int16_t* table = CodeTable(mode);
   const size_t d = data.size();
   CellLayer::Entry line[kCellSlots];
   size_t k = 0;
   uint16_t acc = 0;
   int64_t stored = 0;
-  if (table && d % 2 == 0 && d > 0 && d / 2 <= kTicksPerMeasure && kTicksPerMeasure % (d / 2) == 0) {
+  const bool exact = ExactSlots(d);
+  const bool watch = WatchLine(exact);
+  if (table && exact) {
     // The usual line: whole codes whose count divides the measure, where both tick rules give
     // code i the tick i * 192 / n, a different one for each code.
     const int step = static_cast<int>(kTicksPerMeasure / (d / 2));
@@ -421,21 +510,37 @@ int64_t Reader::StoreCodes(CellLayer& layer, std::string_view data, int16_t mode
       acc |= TickSlotBits(static_cast<int>(t));
     }
     stored = static_cast<int64_t>(k);
+    // Each code stands at its place; only objects held off theirs can be replaced by another.
+    if (watch)
+      if (OffTicks* off = OffTicksOf(key))
+        for (size_t j = 0; j < k; ++j)
+          Land(key, off, line[j].Tick, layer[line[j].Tick] != 0, Place{line[j].Tick, kTicksPerMeasure}, true);
   } else {
     // Ticks rise with the code, but several codes may land on one tick: the last one stands.
     const size_t n = CodeCount(d);
     const TickRule tick(d, rounded);
+    Place places[kCellSlots];
+    int64_t pushedOff = 0;
     for (size_t i = 0; i < n; ++i) {
       const int v = CodeValue(data, i, mode, table);
       if (v < 1) continue;
       const int t = tick(i);
       const CellLayer::Entry e{static_cast<uint8_t>(t), static_cast<int16_t>(v)};
-      if (k != 0 && line[k - 1].Tick == e.Tick)
+      if (k != 0 && line[k - 1].Tick == e.Tick) {
         line[k - 1] = e;
-      else
+        places[k - 1] = CodePlace(i, d);
+        ++pushedOff;  // the codes of one line all have places of their own
+      } else {
+        places[k] = CodePlace(i, d);
         line[k++] = e;
+      }
       acc |= TickSlotBits(t);
       ++stored;
+    }
+    if (watch) {
+      CountLost(pushedOff);
+      OffTicks* off = OffTicksOf(key);
+      for (size_t j = 0; j < k; ++j) Land(key, off, line[j].Tick, layer[line[j].Tick] != 0, places[j], true);
     }
   }
   layer.Merge(line, k);
@@ -454,7 +559,7 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
     Mark(lane, m, false);
     MesData& cell = Cell(lane, m);
     uint16_t bits = 0;
-    Count(StoreCodes(cell.Obj, data, mode, true, bits));
+    Count(StoreCodes(LayerKey(lane, m, false), cell.Obj, data, mode, true, bits));
     Settle(lane, m, cell, bits);
     return true;
   }
@@ -462,20 +567,30 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
   static constexpr int kWeights[3] = {4, 2, 1};
   // The slot bits of what went into each of the group's first three lanes.
   std::array<uint16_t, 3> bits{};
+  const bool watch = WatchLine(ExactSlots(data.size()));
+  std::array<OffTicks*, 3> off{};
+  if (watch)
+    for (int j = 0; j < 3; ++j) off[j] = OffTicksOf(LayerKey(gt.Lane + j, m, false));
+  // Stores v on tick t of the group's lane j, counting what that moves or loses.
+  auto store = [&](int j, int t, size_t i, int v) {
+    CellLayer& layer = Cell(gt.Lane + j, m).Obj;
+    if (watch) Land(LayerKey(gt.Lane + j, m, false), off[j], t, layer[t] != 0, CodePlace(i, data.size()), true);
+    layer[t] = static_cast<int16_t>(v);
+  };
   for (size_t i = 0; i < n; ++i) {
     const int v = CodeValue(data, i, mode, table);
     if (v < 1) continue;
     const int t = tick(i);
     if (e.digit == 0) {
       if (v + kOpenObjectBase > INT16_MAX) return Fail("定義番号が大きすぎて格納できません");
-      Cell(gt.Lane, m).Obj[t] = static_cast<int16_t>(v + kOpenObjectBase);
+      store(0, t, i, v + kOpenObjectBase);
       bits[0] |= TickSlotBits(t);
       continue;
     }
     int rest = e.digit;
     for (int j = 0; j < 3; ++j) {
       if (rest < kWeights[j]) continue;
-      Cell(gt.Lane + j, m).Obj[t] = static_cast<int16_t>(v);
+      store(j, t, i, v);
       bits[j] |= TickSlotBits(t);
       rest -= kWeights[j];
     }

@@ -113,6 +113,16 @@ struct ChannelEntry {
 
 enum class LineOutcome { NoMatch, Done, Failed };
 
+// Where a code belongs in its measure: num / den of it (before the tick rules round it).
+struct Place {
+  uint64_t num, den;
+};
+// A tick whose object stands off its place, and that place (in lowest terms).
+struct OffTick {
+  uint64_t num, den;
+  uint8_t tick;
+};
+
 class Reader {
  public:
   Reader(DocData& doc, bool scratch);
@@ -156,7 +166,7 @@ class Reader {
   int16_t LaneMode(int lane) const;
   bool StoreTempo(std::string_view data, int m);
   bool StoreLane(const ChannelEntry& e, std::string_view data, int m);
-  int64_t StoreCodes(CellLayer& layer, std::string_view data, int16_t mode, bool rounded, uint16_t& bits) const;
+  int64_t StoreCodes(uint64_t key, CellLayer& layer, std::string_view data, int16_t mode, bool rounded, uint16_t& bits);
   bool StoreGroup(const ChannelEntry& e, std::string_view data, int m);
   // The writable cell of lane and measure; counts the cells the chart stores.
   MesData& Cell(int lane, int m);
@@ -168,6 +178,29 @@ class Reader {
   void Count(int64_t stored) {
     doc_.ObjReadCount = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, doc_.ObjReadCount + stored));
   }
+
+  // Objects stored off their place, and objects pushed off their tick (a real read counts them
+  // into doc_.ReadLoss). The ticks of a layer whose object stands off its place keep that place,
+  // in tick order, by layer (LayerKey). Any other object of the layer stands on its place.
+  using OffTicks = std::vector<OffTick>;
+  static uint64_t LayerKey(int lane, int m, bool back) {
+    return (static_cast<uint64_t>(lane) << 20) | (static_cast<uint64_t>(m) << 1) | (back ? 1u : 0u);
+  }
+  // Whether a line needs its places looked at: it puts some code off its place (it is not
+  // exact), or the chart has objects off their place that its codes may replace.
+  bool WatchLine(bool exact) const;
+  OffTicks* OffTicksOf(uint64_t key);
+  // Before an object of place p is stored on tick t of the layer key (stores: with a value that
+  // is not 0; held: t holds an object already), off that layer's list (nullptr: none yet):
+  // counts the object it replaces when that one had another place, and itself when it stands
+  // off its place.
+  void Land(uint64_t key, OffTicks*& off, int t, bool held, Place p, bool stores);
+  void CountLost(int64_t n);
+  void CountMoved(int64_t delta);
+
+  bool countTicks_ = false;
+  std::unordered_map<uint64_t, OffTicks> offTicks_;
+  std::string_view line_;  // the line being read
 
   DocData& doc_;
   bool scratch_;

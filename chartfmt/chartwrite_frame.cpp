@@ -84,6 +84,7 @@ bool ChartWrite(const std::string& path, const std::string& title, int16_t windo
     doc.FileName = title;
     doc.FilePath = path;
     doc.Stamp = stamp;
+    doc.ReadLoss = TickLoss{};  // the file holds the chart as the window shows it
     if (g_writeHost) g_writeHost->AddRecentFile(path, script);
   }
   return true;

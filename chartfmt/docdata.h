@@ -131,6 +131,22 @@ struct ScrKeys {
   bool operator==(const ScrKeys&) const = default;
 };
 
+// What the read of a chart file could not keep where its lines put it: a line of n codes puts
+// code i at (i - 1) / n of the measure, and the grid has 192 ticks. moved counts the objects that
+// stand on another tick than their place, lost those that another object at another place pushed
+// off their tick. The first line of each (its number from 1, and its text cut for a message) says
+// where to look. A save writes the chart as the grid holds it, so the file then holds it too.
+struct TickLoss {
+  int64_t moved = 0;
+  int64_t lost = 0;
+  int32_t movedLine = 0;  // 0: none
+  int32_t lostLine = 0;
+  std::string movedText;
+  std::string lostText;
+  bool Any() const { return moved != 0 || lost != 0; }
+  bool operator==(const TickLoss&) const = default;
+};
+
 struct DocData {
   // The grid by lane 0..LaneCount, then measure 0..MesCount. The undo levels share every cell
   // with it that has not been written since they were taken.
@@ -198,6 +214,8 @@ struct DocData {
   // The chart file began with a UTF-8 byte-order mark, which is not part of its first line: a
   // save writes it first again (the player's scratch file goes without).
   bool Utf8Bom = false;
+  // What the read of FilePath moved or lost (see TickLoss); empty once the chart was saved.
+  TickLoss ReadLoss;
 };
 
 // The value of a field after a window reset is its member initialiser above, except the fields

@@ -48,6 +48,19 @@ std::string FileLine(std::string_view bytes, int32_t number) {
   return found;
 }
 
+// Both counts of loss, each with the first line that moved or lost an object.
+std::string ReadLossLines(const TickLoss& loss) {
+  auto item = [](const char* what, int64_t count, int32_t line, const std::string& text) {
+    std::string s = std::string("・") + what + "：" + std::to_string(count) + " 個";
+    if (count > 0 && line > 0) s += "（最初は " + std::to_string(line) + " 行目「" + MessageLine(text) + "」）";
+    return s;
+  };
+  return "1 小節を 192 に分けた位置に、行に書かれた位置のままでは置けないオブジェがありました。\r\n" +
+         item("近くの位置へずらして置いたオブジェ", loss.moved, loss.movedLine, loss.movedText) + "\r\n" +
+         item("同じ位置に置かれたほかのオブジェに上書きされて失われたオブジェ", loss.lost, loss.lostLine,
+              loss.lostText);
+}
+
 }  // namespace
 
 ChartReadResult TakeFreeStatements(DocData& doc) {
@@ -57,8 +70,9 @@ ChartReadResult TakeFreeStatements(DocData& doc) {
   return r;
 }
 
-SaveCheck CheckSave(const DocData& doc) {
+SaveCheck CheckSave(const DocData& doc, bool overReadFile) {
   SaveCheck c;
+  if (overReadFile) c.readLoss = doc.ReadLoss;
   c.taken = doc;
   c.measuresBefore = doc.MesCount;
   // A statement the reader refuses is taken by no one: the read of the file below names it.
@@ -105,8 +119,20 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
       m += "\r\n\r\n譜面は小節 " + std::to_string(grown) + " まで増え、最大小節数の上限（" +
            std::to_string(measureLimit) + "）を超えます。";
   }
+  if (check.readLoss.Any()) {
+    if (!m.empty()) m += "\r\n\r\n";
+    m += "このファイルを読み込んだとき、" + ReadLossLines(check.readLoss) +
+         "\r\n\r\n上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれ、ずらす前の位置と失われた"
+         "オブジェはファイルからもなくなります。";
+  }
   m += "\r\n\r\nOK で保存します。キャンセルで保存せずに戻ります。";
   return m;
+}
+
+std::string ReadLossMessage(const std::string& path, const TickLoss& loss) {
+  return path + "\r\nこの譜面を読み込むとき、" + ReadLossLines(loss) +
+         "\r\n\r\nこのファイルに上書き保存すると、ウインドウに表示されているとおりの譜面（ずらした位置のまま、"
+         "失われたオブジェはなし）が書き込まれます。";
 }
 
 }  // namespace mk

@@ -40,14 +40,18 @@ struct SaveCheck {
   // The read of the whole file that taken writes; on failure, the line it stopped at (decoded).
   ChartReadResult reopen;
   std::string failedLine;
+  // For a save over the file the chart was read from: what that read moved and lost, which the
+  // save writes into the file (empty for any other save, and once the chart was saved).
+  TickLoss readLoss;
 
   // Nothing to tell the user before the save.
-  bool Clean() const { return lines.empty() && losses.empty() && reopen.ok; }
+  bool Clean() const { return lines.empty() && losses.empty() && reopen.ok && !readLoss.Any(); }
 };
 
 // Checks the save of doc (its selection as it stands). A chart that the writer refuses for its
-// measure numbers is not read back: the refusal says why.
-SaveCheck CheckSave(const DocData& doc);
+// measure numbers is not read back: the refusal says why. overReadFile: the save writes over the
+// chart's own file (doc.FilePath), so what its read moved and lost is told.
+SaveCheck CheckSave(const DocData& doc, bool overReadFile = false);
 
 // The warning before the save: the file would not open again (with the reader's words and the
 // line) or else every field that will read back otherwise; the free statement lines that are
@@ -55,5 +59,9 @@ SaveCheck CheckSave(const DocData& doc);
 // (-1: none); and what OK and Cancel do. At most kFieldLossLines lines of each kind are listed,
 // the rest counted.
 std::string SaveWarningMessage(const SaveCheck& check, int measureLimit = -1);
+
+// After a chart file was read (path): what the read moved and lost (loss.Any()), with the first
+// line of each, and that a save over the file writes the chart as the window shows it.
+std::string ReadLossMessage(const std::string& path, const TickLoss& loss);
 
 }  // namespace mk

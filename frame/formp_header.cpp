@@ -166,14 +166,14 @@ void FormP::ConnectHeaderFields() {
   }
 }
 
-bool FormP::WarnBeforeSave(int16_t w) {
+bool FormP::WarnBeforeSave(int16_t w, bool overReadFile) {
   Form1* form = WinAt(w);
   if (!form) return false;
   DocData& d = g_Docs[w];
   const bool current = w == g_CurWin;
   std::vector<FieldLoss> shown;
   if (current) shown = HeaderNumberLosses(d, texts_[2]->text().toStdString(), texts_[3]->text().toStdString());
-  SaveCheck check = CheckSave(d);
+  SaveCheck check = CheckSave(d, overReadFile);
   if (!ConfirmSave(check, shown, g_MaxMeasure)) return false;  // the window stays as it was
   if (current) {
     ShowNumberField(2);

@@ -183,6 +183,11 @@ int16_t FormP::ReadIntoWindow(ChartReadAhead&& ahead, int16_t target) {
       // the frame's lists and fields once more.
       if (g_SkipActivate == 0 && g_CurWin == target && mdi_->activeSubWindow() == w) lastActivated_ = w;
     }
+    // Objects the grid could not hold where the file puts them are said at once: the next save
+    // over the file writes the chart as the window shows it.
+    if (const TickLoss& loss = g_Docs[target].ReadLoss; loss.Any())
+      plat::TheDesktop().MessageBox(ReadLossMessage(path, loss), "警告", plat::MsgButtons::Ok,
+                                    plat::MsgIcon::Exclamation);
     return 1;
   }
   plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + ChartReadMessage(r), path), "エラー",
@@ -232,11 +237,12 @@ void FormP::QuerySave(int16_t win) {
   }
   // The dialog itself asked before replacing another file; a chart's own file that changed on
   // disk is asked about here.
-  if (!d.FilePath.empty() && plat::SameFile(path, d.FilePath) && !ConfirmChangedOnDisk(d, path)) {
+  const bool ownFile = !d.FilePath.empty() && plat::SameFile(path, d.FilePath);
+  if (ownFile && !ConfirmChangedOnDisk(d, path)) {
     g_SaveCancel = -1;
     return;
   }
-  if (!WarnBeforeSave(w)) {
+  if (!WarnBeforeSave(w, ownFile)) {
     g_SaveCancel = -1;
     return;
   }
@@ -267,7 +273,7 @@ void FormP::QuerySaveAs() {
     return;
   }
   // Nothing written on a Cancel: the chart keeps its mark.
-  if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w)) return;
+  if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w, true)) return;
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, d.ScriptNo, 0, &error)) {
     plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + error, path), "エラー", plat::MsgButtons::Ok,

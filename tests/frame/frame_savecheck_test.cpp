@@ -194,4 +194,84 @@ TEST_F(FrameTest, ASaveThatWouldNotOpenAgainSaysWhyAndWritesNothing) {
   EXPECT_EQ(d.FreeText, "#001K1:01\r\n#BPM 1e999\r\n");  // nothing taken
 }
 
+// A chart file that puts objects where the grid cannot hold them: the open says what was moved
+// and lost, and a save over that file asks first (Cancel keeps the file's bytes) until a save
+// has written the chart; test play and a save to another file ask nothing, and the saved file
+// reopens without a word.
+TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile) {
+  const std::string lost = "#002H3:" + std::string(400, '1');  // 200 codes on a back lane: one tick
+  auto chart = [&](const std::string& name) {
+    const std::string path = Install() + name;
+    testsupport::WriteAll(path,
+                          testsupport::ReadAll(Sample("nexal_sample.nxl")) + "#002K2:0102030405\r\n" + lost + "\r\n");
+    return path;
+  };
+  const plat::MsgIcon warn = plat::MsgIcon::Exclamation;
+  const std::string said = "近くの位置へずらして置いたオブジェ：5 個";
+
+  {
+    SCOPED_TRACE("a save over the file");
+    const std::string path = chart("ticks.nxl");
+    const std::string bytes = testsupport::ReadAll(path);
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                           {.textContains = said, .title = "警告", .buttons = plat::MsgButtons::Ok, .icon = warn});
+    ASSERT_TRUE(Start({path}));
+    Pump();
+    desk_.Verify();
+    DocData& d = g_Docs[g_CurWin];
+    EXPECT_EQ(d.ReadLoss.lost, 199);
+    EXPECT_NE(desk_.CallsOf(CallKind::MessageBox).back().text.find("失われたオブジェ：199 個"), std::string::npos);
+
+    desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
+                           {.textContains = said, .title = "警告", .buttons = kOkCancel, .icon = warn});
+    Frame().QuerySaveAs();
+    Pump();
+    desk_.Verify();
+    EXPECT_EQ(testsupport::ReadAll(path), bytes);
+
+    // The player's file is no save of the chart.
+    ASSERT_TRUE(ChartWrite(ScratchFilePath("temp.tmp"), "temp.tmp", g_CurWin, d.ScriptNo, -1));
+    EXPECT_TRUE(d.ReadLoss.Any());
+
+    // Save As onto the same file is a save over it.
+    desk_.ExpectSaveFile(Chosen(path));
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = said, .title = "警告", .buttons = kOkCancel});
+    Frame().QuerySave(-1);
+    Pump();
+    desk_.Verify();
+    EXPECT_EQ(g_SaveCancel, 0);
+    EXPECT_NE(testsupport::ReadAll(path), bytes);
+    EXPECT_FALSE(d.ReadLoss.Any());
+    Frame().QuerySaveAs();  // nothing more to tell
+    Pump();
+
+    // The file holds what the window showed: it reopens without a word.
+    const DocData shown = d;
+    WinAt(g_CurWin)->close();
+    Pump();
+    ASSERT_EQ(Frame().QueryScriptOpen(path, -1), 1);
+    Pump();
+    desk_.Verify();
+    for (int lane : {2, 3}) EXPECT_TRUE(g_Docs[g_CurWin].Obj[lane].Mes[2] == shown.Obj[lane].Mes[2]) << lane;
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 3u);
+  }
+  {
+    SCOPED_TRACE("a save to another file");
+    Fresh();
+    const std::string path = chart("ticks.nxl"), other = Install() + "other.nxl";
+    const std::string bytes = testsupport::ReadAll(path);
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = said, .title = "警告"});
+    ASSERT_TRUE(Start({path}));
+    Pump();
+    desk_.ExpectSaveFile(Chosen(other));
+    Frame().QuerySave(-1);
+    Pump();
+    desk_.Verify();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 1u);
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(testsupport::ReadAll(path), bytes);
+    EXPECT_FALSE(g_Docs[g_CurWin].ReadLoss.Any());
+  }
+}
+
 }  // namespace

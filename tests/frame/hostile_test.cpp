@@ -220,7 +220,8 @@ TEST_F(HostileScriptTest, AScriptWithAFiftyMegabyteLineOpensItsCharts) {
 
 // ---- Chart files ---------------------------------------------------------------------------
 
-enum class ChartOutcome { Refused, Opens };
+// Warned: the chart opens, and a warning says what the grid could not hold where the file puts it.
+enum class ChartOutcome { Refused, Opens, Warned };
 
 struct ChartCase {
   const char* name;
@@ -245,7 +246,7 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
       {"a UTF-8 byte-order mark", "bom.nxl", [] { return std::string("\xEF\xBB\xBF#TITLE t\r\n#001K1:01\r\n"); },
        ChartOutcome::Opens, "", -1},
       {"a 4 MB channel line", "longch.nxl", [] { return "#001K1:" + std::string(4u << 20, '1') + "\r\n"; },
-       ChartOutcome::Opens, "", -1},
+       ChartOutcome::Warned, "失われたオブジェ：2096960 個", -1},
       {"more stacked lines than lanes", "stack.nxl",
        [] {
          std::string s;
@@ -327,9 +328,12 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
       }
       EXPECT_EQ(g_OpenCount, 1);
     } else {
+      if (c.outcome == ChartOutcome::Warned)
+        desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = c.message, .title = "警告"});
       EXPECT_EQ(Frame().QueryScriptOpen(path, -1), 1);
       Pump();
-      EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+      desk_.Verify();
+      EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), c.outcome == ChartOutcome::Warned ? 1u : 0u);
       EXPECT_EQ(g_OpenCount, 2);
       if (c.mesCount >= 0) {
         EXPECT_EQ(g_Docs[g_CurWin].MesCount, c.mesCount);

@@ -90,6 +90,7 @@ TEST(ReaderScripts, EveryShippedScriptReadsItsSample) {
     EXPECT_EQ(d.MesCount, c.mesCount);
     EXPECT_EQ(d.FreeText, c.freeText);
     EXPECT_GT(d.ObjReadCount, 0);
+    EXPECT_FALSE(d.ReadLoss.Any());  // every object where its line puts it
     c.check(d);
   }
 }

@@ -16,6 +16,7 @@
 #include "chartfmt/savecheck.h"
 #include "chartfmt/scriptread.h"
 #include "chartgen.h"
+#include "platform/core/textfile.h"
 
 namespace fs = std::filesystem;
 using mk::DocData;
@@ -234,6 +235,56 @@ TEST(SaveCheck, AChartWithNothingToTellIsClean) {
   EXPECT_TRUE(check.Clean());
   EXPECT_TRUE(check.freeTextChanges);
   EXPECT_EQ(check.taken.FreeText, "#MEMO\r\n");
+}
+
+// What the read of the file moved and lost is told before a save over that file only, with both
+// counts and the first line of each; the file the save writes then reads back as the window
+// shows the chart, with nothing more to tell.
+TEST(SaveCheck, WhatTheReadMovedAndLostIsToldBeforeASaveOverTheFile) {
+  DocData d = Open({"nexal.dfn", ""});
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(plat::ReadFileBytes((kSource / "samples" / "nexal_sample.nxl").string(), bytes, error)) << error;
+  std::string lost = "#002K3:";
+  for (int i = 0; i < 200; ++i) lost += "01";
+  bytes += "#002K2:0102030405\r\n" + lost + "\r\n";
+  ASSERT_TRUE(mk::ReadChartText(d, bytes, mk::ChartCoding::Ansi, false).ok);
+  const int first = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) - 1;
+  ASSERT_EQ(d.ReadLoss.moved, 4 + 184);
+  ASSERT_EQ(d.ReadLoss.lost, 8);
+  ASSERT_EQ(d.ReadLoss.movedLine, first);
+  ASSERT_EQ(d.ReadLoss.lostLine, first + 1);
+
+  // Save As to another file: nothing new to tell.
+  EXPECT_TRUE(mk::CheckSave(d).Clean());
+  EXPECT_FALSE(mk::CheckSave(d, false).readLoss.Any());
+
+  const mk::SaveCheck over = mk::CheckSave(d, true);
+  EXPECT_FALSE(over.Clean());
+  EXPECT_EQ(over.readLoss, d.ReadLoss);
+  const std::string m = mk::SaveWarningMessage(over);
+  for (const std::string& part :
+       {"188 個（最初は " + std::to_string(first) + " 行目「#002K2:0102030405」）",
+        "8 個（最初は " + std::to_string(first + 1) + " 行目「#002K3:0101", std::string("上書き保存すると"),
+        std::string("OK で保存します。キャンセルで保存せずに戻ります。")})
+    EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
+  EXPECT_NE(m.find("…」"), std::string::npos) << m;  // the long line is cut
+
+  const std::string open = mk::ReadLossMessage("/charts/a.nxl", d.ReadLoss);
+  EXPECT_EQ(open.find("/charts/a.nxl\r\n"), 0u) << open;
+  EXPECT_NE(open.find("188 個（最初は " + std::to_string(first) + " 行目"), std::string::npos) << open;
+  EXPECT_NE(open.find("8 個（最初は " + std::to_string(first + 1) + " 行目"), std::string::npos) << open;
+  EXPECT_NE(open.find("上書き保存すると、ウインドウに表示されているとおりの譜面"), std::string::npos) << open;
+
+  // A count of 0 names no line.
+  mk::TickLoss movedOnly = d.ReadLoss;
+  movedOnly.lost = 0;
+  EXPECT_NE(mk::ReadLossMessage("a", movedOnly).find("失われたオブジェ：0 個\r\n"), std::string::npos);
+
+  // The saved file holds the grid as the window shows it.
+  const DocData back = Reopen(d);
+  EXPECT_FALSE(back.ReadLoss.Any());
+  for (int lane : {2, 3}) EXPECT_TRUE(back.Obj[lane].Mes[2] == d.Obj[lane].Mes[2]) << lane;
 }
 
 }  // namespace
