@@ -5,6 +5,7 @@
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/utils.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -130,7 +131,7 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
 }
 
 std::string ReadLossMessage(const std::string& path, const TickLoss& loss) {
-  return path + "\r\nこの譜面を読み込むとき、" + ReadLossLines(loss) +
+  return plat::PathShown(path) + "\r\nこの譜面を読み込むとき、" + ReadLossLines(loss) +
          "\r\n\r\nこのファイルに上書き保存すると、ウインドウに表示されているとおりの譜面（ずらした位置のまま、"
          "失われたオブジェはなし）が書き込まれます。";
 }

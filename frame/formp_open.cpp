@@ -184,10 +184,14 @@ int16_t FormP::ReadIntoWindow(ChartReadAhead&& ahead, int16_t target) {
       if (g_SkipActivate == 0 && g_CurWin == target && mdi_->activeSubWindow() == w) lastActivated_ = w;
     }
     // Objects the grid could not hold where the file puts them are said at once: the next save
-    // over the file writes the chart as the window shows it.
-    if (const TickLoss& loss = g_Docs[target].ReadLoss; loss.Any())
+    // over the file writes the chart as the window shows it. The chart already differs from its
+    // file, so it carries the modified mark (no undo takes the difference back).
+    if (const TickLoss& loss = g_Docs[target].ReadLoss; loss.Any()) {
       plat::TheDesktop().MessageBox(ReadLossMessage(path, loss), "警告", plat::MsgButtons::Ok,
                                     plat::MsgIcon::Exclamation);
+      MarkChangedBeyondUndo(g_Docs[target]);
+      if (Form1* w = WinAt(target)) w->CheckDirty();
+    }
     return 1;
   }
   plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + ChartReadMessage(r), path), "エラー",

@@ -220,6 +220,9 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
     desk_.Verify();
     DocData& d = g_Docs[g_CurWin];
     EXPECT_EQ(d.ReadLoss.lost, 199);
+    // The window already differs from the file.
+    EXPECT_EQ(d.Dirty, -1);
+    EXPECT_NE(Caption(g_CurWin).find('*'), std::string::npos);
     EXPECT_NE(desk_.CallsOf(CallKind::MessageBox).back().text.find("失われたオブジェ：199 個"), std::string::npos);
 
     desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
@@ -242,6 +245,7 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
     EXPECT_EQ(g_SaveCancel, 0);
     EXPECT_NE(testsupport::ReadAll(path), bytes);
     EXPECT_FALSE(d.ReadLoss.Any());
+    EXPECT_EQ(d.Dirty, 0);
     Frame().QuerySaveAs();  // nothing more to tell
     Pump();
 
