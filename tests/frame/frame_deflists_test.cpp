@@ -310,23 +310,28 @@ TEST_F(FrameTest, BatchLoadDialogFillsSlotsInListOrderFromAScratchFolder) {
   EXPECT_EQ(d.Folder, folder + "/");
 }
 
-// An archive unpacked here keeps its CP932 names, in a folder named in CP949 bytes: the dialog
-// lists and opens them by their bytes and shows them as text; each is defined by its name so that
-// a save writes those bytes back and the preview finds the file. A UTF-8 name the code page cannot
-// hold is named in a warning and left out; the others fill the slots in list order.
+// An archive unpacked here keeps its CP932 names, in a folder named in CP949 bytes, with the
+// chart: the dialog lists and opens them by their bytes and shows them as text; each is defined by
+// its name so that the save writes those bytes back and the preview finds the file, also by a name
+// written with trailing blanks. A UTF-8 name the code page cannot hold is named in a warning and
+// left out; the others fill the slots in list order.
 TEST_F(FrameTest, BatchLoadTakesFilesByTheirNamesBytes) {
   const std::string top = dir_.path() + "/bytes", korean = "\xC7\xD1\xB1\xDB", folder = top + "/" + korean;
   const std::string soHyo = "\x83\x5C\x95\x5C.wav", a = "\x83\x41.WAV";  // "ソ表.wav", "ア.WAV"
   for (const std::string& f : {soHyo, a, std::string("plain.wav"), std::string("한.wav"), std::string("音.zq")})
     dir_.Write("bytes/" + korean + "/" + f, "RIFF");
-  ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
+  const std::string chart =
+      dir_.Write("bytes/" + korean + "/song.nxl", testsupport::ReadAll(Sample("nexal_sample.nxl")));
+  ASSERT_TRUE(Start({chart}));
   DocData& d = g_Docs[g_CurWin];
+  ASSERT_EQ(d.Folder, std::filesystem::canonical(folder).string() + "/");
   Frame().SelectListRow(DefList::Grid1, 20);
   bool seen = false;
   QTimer::singleShot(0, [&] {
     auto* dlg = Frame().findChild<WavLump*>("WavLump");
     ASSERT_NE(dlg, nullptr);
     seen = true;
+    EXPECT_EQ(dlg->Folder() + "/", d.Folder);  // opens at the definitions' folder
     dlg->Dir1_Change(top);
     ASSERT_EQ(dlg->Dir1()->count(), 2);
     EXPECT_EQ(dlg->Dir1()->item(1)->text().toStdString(), plat::PathShown(korean));
@@ -357,20 +362,34 @@ TEST_F(FrameTest, BatchLoadTakesFilesByTheirNamesBytes) {
   const std::vector<std::string> defined = {"plain.wav", "ソ表.wav", "ア.WAV", "音.zq"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Wav[20 + i], (DefEntry{defined[i], ""})) << i;
   EXPECT_EQ(d.Wav[24].File, "");
-  // The preview looks the names up as the save writes them.
-  EXPECT_EQ(DefFilePath(d.Folder, d.Wav[21].File), folder + "/" + soHyo);
-  EXPECT_EQ(DefFilePath(d.Folder, d.Wav[22].File), folder + "/" + a);
-  EXPECT_EQ(DefFilePath(d.Folder, "ソ表.WAV "), folder + "/" + soHyo);
 
-  // What the next save writes, and what opening that finds.
-  const std::string saved = ChartBytes(d, 0);
+  // The preview finds each file (here, without the library, it says so rather than that the file
+  // is missing), also by a name with trailing blanks and a dot, which the chart keeps.
+  d.Wav[25].File = "ソ表.WAV . ";
+  Frame().Tab1_Switch(1);
+  for (int n : {21, 22, 23, 25}) {
+    SCOPED_TRACE(n);
+    d.CurDef = static_cast<int16_t>(n);
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "サウンドライブラリ"});
+    Frame().DefToolButton(DefTool::TB2_Play)->click();
+    desk_.Verify();
+  }
+
+  // Saved to its own file: the names go back as the bytes they came from, and read back, find them.
+  Frame().SetDirty();
+  Frame().QuerySaveAs();
+  desk_.Verify();
+  const std::string saved = testsupport::ReadAll(chart);
   for (const std::string& line :
-       {"#WAV0L " + soHyo + "\r\n", "#WAV0M " + a + "\r\n", "#WAV0N " + plat::EncodeAnsi("音.zq") + "\r\n"})
+       {"#WAV0L " + soHyo + "\r\n", "#WAV0M " + a + "\r\n", "#WAV0N " + plat::EncodeAnsi("音.zq") + "\r\n",
+        "#WAV0P " + plat::EncodeAnsi(d.Wav[25].File) + "\r\n"})
     EXPECT_NE(saved.find(line), std::string::npos) << plat::DecodeAnsi(line);
+  EXPECT_EQ(saved.find("#WAV0O"), std::string::npos);
   DocData back = EmptyChartOf(d);
   ASSERT_TRUE(ReadChartText(back, saved, ChartCoding::Ansi, false));
+  EXPECT_EQ(back.Wav[25].File, "ソ表.WAV . ");
   EXPECT_EQ(DefFilePath(d.Folder, back.Wav[21].File), folder + "/" + soHyo);
-  EXPECT_EQ(saved.find("#WAV0O"), std::string::npos);
+  EXPECT_EQ(DefFilePath(d.Folder, back.Wav[25].File), folder + "/" + soHyo);
 }
 
 // The forms' fixed-pitch Japanese font at 9 points, or the installed gothic that stands in for it.
