@@ -282,26 +282,92 @@ bool ForEachLine(std::string_view text, F&& f) {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr const char* kUtf16Reason =
     "UTF-16 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
+constexpr const char* kUtf32Reason =
+    "UTF-32 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
+constexpr const char* kBinaryReason = "バイナリファイル（プログラムや音声など）で、譜面のテキストではありません";
 
-// Why bytes meant as a CP932 chart text cannot be read as one, or empty when they can: UTF-16
-// (a byte-order mark, or ASCII characters each beside a NUL byte at the start, as a file without
-// a mark begins) or nothing but NUL bytes. Read as CP932 either would give an empty chart with
-// its text in the free statements. A stray NUL byte in a chart is kept as any other byte.
+// A byte no text line holds: a control character other than tab, line feed, carriage return and
+// the end-of-file mark 0x1A that files made on Windows may end with. NUL is one.
+bool IsControlByte(unsigned char b) { return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1A; }
+// A code point below U+0100 that no text line holds: a control character other than tab, line
+// feed and carriage return, or U+0000.
+bool IsControlCode(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+// True when the first code units of text read as UTF-16 text, low byte first (little) or high
+// byte first. In such a text the characters below U+0100 (every chart line has some, and its line
+// ends) each hold a NUL byte in one place of their unit, and characters such as kana and kanji
+// have none. So: at least one unit in eight has a NUL high byte (and four of them, or half the
+// units of a shorter text), and none of those is a control character or U+0000; units with a NUL low byte (U+4E00 "一"
+// and the like) are at most a quarter as many as the ASCII ones. A binary file has its NUL bytes in both places and
+// control characters among them (a sound file's header does); a CP932 text has no NUL bytes at all but a stray one,
+// which one unit in eight does not reach past the first few bytes.
+bool LooksUtf16(std::string_view text, bool little) {
+  const size_t units = std::min<size_t>(text.size(), 1024) / 2;
+  if (units < 2) return false;
+  size_t ascii = 0, lowNul = 0;
+  for (size_t k = 0; k < units; ++k) {
+    auto lo = static_cast<unsigned char>(text[2 * k + (little ? 0 : 1)]);
+    auto hi = static_cast<unsigned char>(text[2 * k + (little ? 1 : 0)]);
+    if (hi == 0) {
+      if (IsControlCode(lo)) return false;
+      ++ascii;
+    } else if (lo == 0) {
+      ++lowNul;
+    }
+  }
+  return ascii * 8 >= units && ascii >= std::min<size_t>(4, units / 2) && lowNul * 4 <= ascii;
+}
+
+// True when the first code units of text read as UTF-32 text: every unit a code point up to
+// U+10FFFF (its high byte NUL, the next at most 0x10), none of them a control character or U+0000.
+// Text in CP932 or UTF-16 never has NUL bytes three in four.
+bool LooksUtf32(std::string_view text, bool little) {
+  const size_t units = std::min<size_t>(text.size(), 1024) / 4;
+  if (units < 2) return false;
+  for (size_t k = 0; k < units; ++k) {
+    unsigned char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(text[4 * k + (little ? i : 3 - i)]);
+    if (b[3] != 0 || b[2] > 0x10) return false;
+    if (b[2] == 0 && b[1] == 0 && IsControlCode(b[0])) return false;
+  }
+  return true;
+}
+
+// True when the start of text holds control bytes throughout, as a program, a sound file or any
+// compressed data does: separate runs of control bytes (see IsControlByte), at least four and
+// more than one for each 64 bytes of the rest. 1 KB of random bytes holds some hundred such runs
+// (a tenth of all byte values are control bytes), NUL or not; a chart holds none. A chart with a
+// stray NUL in a line, a few control characters, or a block of NUL bytes where a file was cut or
+// padded (one run, however long) still reads: those bytes are kept as any other.
+bool LooksBinary(std::string_view text) {
+  const size_t n = std::min<size_t>(text.size(), 64 * 1024);
+  size_t runs = 0, inRuns = 0;
+  bool inRun = false;
+  for (size_t i = 0; i < n; ++i) {
+    const bool control = IsControlByte(static_cast<unsigned char>(text[i]));
+    if (control) {
+      ++inRuns;
+      if (!inRun) ++runs;
+    }
+    inRun = control;
+  }
+  return runs >= 4 && runs * 64 > n - inRuns;
+}
+
+// Why bytes meant as a CP932 chart text cannot be read as one, or empty when they can: UTF-32 or
+// UTF-16 (with a byte-order mark, or read so from the first code units), nothing but NUL bytes, or
+// binary content. Read as CP932 any of them would give an empty chart with the bytes in the free
+// statements, and a save would then spoil the file.
 std::string NotChartText(std::string_view text) {
+  if (text.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || text.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+    return kUtf32Reason;
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return kUtf16Reason;
   if (text.find_first_not_of('\0') == std::string_view::npos && !text.empty())
     return "NUL バイトだけのファイルで、譜面のテキストがありません";
-  // The first pairs of bytes, each an ASCII character and a NUL byte in one order throughout.
-  const size_t pairs = std::min<size_t>(4, text.size() / 2);
-  if (pairs < 2) return {};
-  bool little = true, big = true;
-  auto ascii = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
-  for (size_t k = 0; k < pairs; ++k) {
-    const char a = text[2 * k], b = text[2 * k + 1];
-    little = little && ascii(a) && b == '\0';
-    big = big && a == '\0' && ascii(b);
-  }
-  return little || big ? kUtf16Reason : std::string();
+  if (LooksUtf32(text, true) || LooksUtf32(text, false)) return kUtf32Reason;
+  if (LooksUtf16(text, true) || LooksUtf16(text, false)) return kUtf16Reason;
+  if (LooksBinary(text)) return kBinaryReason;
+  return {};
 }
 
 // The lines before the failing one have taken effect; their slot counts are made right so that

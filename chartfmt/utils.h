@@ -21,8 +21,9 @@ std::string FormatNumberShort(double x);
 std::string ChartNumberText(double x);
 int16_t FileExists(const std::string& path);  // -1 / 0
 // The path of a file the chart names (a definition's, the wallpaper's, the preview sound's) below
-// its folder, found as a chart made on Windows means it (plat::FindFile: "\" separators, any
-// letter case); when nothing fits, folder followed by the name as written, as a message about
+// its folder, found as a chart made on Windows means it (plat::FindFile: by its text or by the
+// chart's own bytes, "\" separators, any letter case, trailing blanks and dots dropped if need
+// be); when nothing fits, folder followed by the name as written, as a message about
 // the missing file shows it.
 std::string DefFilePath(const std::string& folder, const std::string& name);
 // Splits a command line at blanks; "/" plays the part of the folder separator.

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "chartfmt/defcode.h"
+#include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -38,6 +40,31 @@ std::string LumpFilePattern(const DocData& doc, DefKind k) {
 
 std::string LumpFolder(const std::string& folder) {
   return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+LumpNames LumpDefinitionNames(const std::vector<std::string>& names) {
+  LumpNames out;
+  for (const std::string& n : names) {
+    if (!plat::IsUtf8(n))
+      out.texts.push_back(plat::DecodeAnsi(n));
+    else if (plat::DecodeAnsi(plat::EncodeAnsi(n)) == n)
+      out.texts.push_back(n);
+    else
+      out.refused.push_back(n);
+  }
+  return out;
+}
+
+std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined) {
+  constexpr size_t kListed = 10;
+  std::string m = "次の" + std::to_string(refused.size()) +
+                  "個のファイルは、名前に Shift_JIS で書けない文字があり、譜面に書くとそのファイルを指せないため、"
+                  "定義しませんでした：\r\n";
+  for (size_t i = 0; i < refused.size() && i < kListed; ++i) m += "\r\n" + plat::PathShown(refused[i]);
+  if (refused.size() > kListed) m += "\r\nほか " + std::to_string(refused.size() - kListed) + " 個";
+  m += "\r\n\r\n";
+  if (defined > 0) m += "ほかの" + std::to_string(defined) + "個のファイルは定義しました。";
+  return m + "名前を Shift_JIS で書ける文字に変えれば読み込めます。";
 }
 
 bool ApplyLump(DocData& doc, DefKind k, int startSlot, const std::vector<std::string>& files,

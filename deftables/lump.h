@@ -26,6 +26,21 @@ std::string LumpFilePattern(const DocData& doc, DefKind k);
 // A browsed folder as the chart folder: with a "/" appended unless it ends in one.
 std::string LumpFolder(const std::string& folder);
 
+// The chart's texts for the names (the file system's bytes) of the chosen files, in list order.
+// A name that is UTF-8 is taken as that text when the code page holds every character of it
+// (the save writes the name's code page bytes, which read back as the same text); a name that is
+// not UTF-8 is taken as the code page's bytes (an archive's CP932 names: the save writes those
+// bytes back as they are). A UTF-8 name with a character the code page cannot hold cannot be
+// written by any chart: it goes to refused and is not defined.
+struct LumpNames {
+  std::vector<std::string> texts;
+  std::vector<std::string> refused;  // the names as they were given
+};
+LumpNames LumpDefinitionNames(const std::vector<std::string>& names);
+// The warning that names the refused files (the first ten, and how many there are) and says how
+// many others were defined.
+std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined);
+
 // OK: the chart folder becomes LumpFolder(folder) even when no file is given; files, in list
 // order, fill startSlot and the following slots (each with an empty comment); files past the
 // last slot are dropped. True when the folder or an entry changed. Nothing changes where the

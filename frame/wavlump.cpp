@@ -2,8 +2,7 @@
 #include "frame/wavlump.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,8 +15,28 @@
 #include "deftables/lump.h"
 #include "frame/fieldwarn.h"
 #include "frame/formfont.h"
+#include "platform/core/desktop.h"
+#include "platform/core/folderlist.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
+
+namespace {
+
+// Each entry of the lists keeps its name's bytes; the text shown may stand for other bytes too.
+constexpr int kBytesRole = Qt::UserRole;
+
+QString Shown(const std::string& bytes) { return QString::fromStdString(plat::PathShown(bytes)); }
+
+std::string BytesOf(const QListWidgetItem* item) { return item->data(kBytesRole).toByteArray().toStdString(); }
+
+QListWidgetItem* ItemOf(const std::string& bytes) {
+  auto* item = new QListWidgetItem(Shown(bytes));
+  item->setData(kBytesRole, QByteArray::fromStdString(bytes));
+  return item;
+}
+
+}  // namespace
 
 WavLump::WavLump(QWidget* parent, DocData& doc, DefKind kind, int number) : QDialog(parent), doc_(doc), kind_(kind) {
   setObjectName("WavLump");
@@ -26,12 +45,13 @@ WavLump::WavLump(QWidget* parent, DocData& doc, DefKind kind, int number) : QDia
 
   drive1_ = new QComboBox(this);
   drive1_->setObjectName("Drive1");
-  QStringList roots;
+  std::vector<std::string> roots{"/"};
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-    if (v.isValid() && v.isReady()) roots << v.rootPath();
-  if (!roots.contains(QStringLiteral("/"))) roots.prepend(QStringLiteral("/"));
-  roots.removeDuplicates();
-  drive1_->addItems(roots);
+    if (v.isValid() && v.isReady()) roots.push_back(QFile::encodeName(v.rootPath()).toStdString());
+  for (size_t i = 0; i < roots.size(); ++i)
+    if (std::find(roots.begin(), roots.begin() + static_cast<std::ptrdiff_t>(i), roots[i]) ==
+        roots.begin() + static_cast<std::ptrdiff_t>(i))
+      drive1_->addItem(Shown(roots[i]), QByteArray::fromStdString(roots[i]));
   dirLabel_ = new QLabel(this);
   dir1_ = new QListWidget(this);
   dir1_->setObjectName("Dir1");
@@ -90,13 +110,16 @@ WavLump::WavLump(QWidget* parent, DocData& doc, DefKind kind, int number) : QDia
     list1_->scrollToItem(list1_->item(row));
   }
   ok_->setEnabled(false);
-  const QString defFolder = QString::fromStdString(doc_.Folder);
-  const QString start = !defFolder.isEmpty() && QFileInfo(defFolder).isDir() ? defFolder : QDir::currentPath();
-  Dir1_Change(start.toStdString());
-  for (int i = 0; i < drive1_->count(); ++i)  // the volume holding that folder
-    if (QString::fromStdString(folder_).startsWith(drive1_->itemText(i)) &&
-        drive1_->itemText(i).size() >= drive1_->currentText().size())
+  if (!doc_.Folder.empty()) Dir1_Change(doc_.Folder);
+  if (folder_.empty()) Dir1_Change(plat::AbsoluteCleanPath("."));  // the working folder
+  size_t longest = 0;
+  for (int i = 0; i < drive1_->count(); ++i) {  // the volume holding that folder
+    const std::string root = drive1_->itemData(i).toByteArray().toStdString();
+    if (folder_.starts_with(root) && root.size() >= longest) {
+      longest = root.size();
       drive1_->setCurrentIndex(i);
+    }
+  }
 
   connect(drive1_, &QComboBox::activated, this, [this](int i) { Drive1_Change(i); });
   connect(dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* it) { OpenFolderItem(it); });
@@ -111,29 +134,30 @@ WavLump::WavLump(QWidget* parent, DocData& doc, DefKind kind, int number) : QDia
 
 void WavLump::Drive1_Change(int index) {
   if (index < 0 || index >= drive1_->count()) return;
-  const QString root = drive1_->itemText(index);
-  if (!QDir(root).isReadable()) return;  // a volume that cannot be read: the lists stay
-  Dir1_Change(root.toStdString());
+  // A volume that cannot be read leaves the lists as they were.
+  Dir1_Change(drive1_->itemData(index).toByteArray().toStdString());
 }
 
 void WavLump::Dir1_Change(const std::string& folder) {
-  QDir dir(QString::fromStdString(folder));
-  if (!dir.exists() || !dir.isReadable()) return;
-  folder_ = QDir::cleanPath(dir.absolutePath()).toStdString();
-  dirLabel_->setText(QString::fromStdString(folder_));
+  const std::string clean = plat::AbsoluteCleanPath(folder);
+  std::vector<plat::FolderEntry> entries;
+  if (!plat::ListFolder(clean, entries)) return;
+  folder_ = clean;
+  dirLabel_->setText(Shown(folder_));
   dir1_->clear();
-  if (!dir.isRoot()) dir1_->addItem(QStringLiteral(".."));
-  dir1_->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
   file1_->clear();
-  for (const QString& f : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-    if (MatchesFilePattern(f.toStdString(), pattern_)) file1_->addItem(f);
+  if (folder_ != "/") dir1_->addItem(ItemOf(".."));
+  for (const plat::FolderEntry& e : entries) {
+    if (e.isFolder)
+      dir1_->addItem(ItemOf(e.name));
+    else if (MatchesFilePattern(e.name, pattern_))
+      file1_->addItem(ItemOf(e.name));
+  }
   file1_->setCurrentItem(nullptr);
   ok_->setEnabled(false);
 }
 
-void WavLump::OpenFolderItem(QListWidgetItem* item) {
-  Dir1_Change(QDir(QString::fromStdString(folder_)).absoluteFilePath(item->text()).toStdString());
-}
+void WavLump::OpenFolderItem(QListWidgetItem* item) { Dir1_Change(plat::JoinPath(folder_, BytesOf(item))); }
 
 bool WavLump::eventFilter(QObject* watched, QEvent* event) {
   if (watched == dir1_ && event->type() == QEvent::KeyPress) {
@@ -155,12 +179,16 @@ void WavLump::List1_Click(int row) {
 void WavLump::OKButton_Click() {
   std::vector<std::string> files;
   for (int i = 0; i < file1_->count(); ++i)  // list order, not the order of the clicks
-    if (file1_->item(i)->isSelected()) files.push_back(file1_->item(i)->text().toStdString());
+    if (file1_->item(i)->isSelected()) files.push_back(BytesOf(file1_->item(i)));
+  const LumpNames names = LumpDefinitionNames(files);
   // The load moves the definitions' folder here. Should the chart lose files by that and the
   // user cancel, the dialog stays open with nothing applied.
-  if (!ConfirmDefinitionFolder(doc_, LumpFolder(folder_), LumpFilledFiles(doc_, kind_, startSlot_, files.size())))
+  if (!ConfirmDefinitionFolder(doc_, LumpFolder(folder_), LumpFilledFiles(doc_, kind_, startSlot_, names.texts.size())))
     return;
-  changed_ = ApplyLump(doc_, kind_, startSlot_, files, folder_);
+  changed_ = ApplyLump(doc_, kind_, startSlot_, names.texts, folder_);
+  if (!names.refused.empty())
+    plat::TheDesktop().MessageBox(LumpRefusedMessage(names.refused, names.texts.size()), "警告", plat::MsgButtons::Ok,
+                                  plat::MsgIcon::Exclamation);
   accept();
 }
 

@@ -1,7 +1,9 @@
 // Looking up a chart's 1,295 definition files (every number a two-character base-36 number can
 // take) in a folder of 2,000 files, each name written with other letter case than the file has,
 // as a chart made on Windows names them. Cold: the folder is listed within the run. Warm: the
-// listing is kept, as on a repaint or a second lookup of the same chart.
+// listing is kept, as on a repaint or a second lookup of the same chart. Bytes: the files are
+// named in the code page's bytes and the chart's names end in a blank, so that every spelling
+// the finder tries is tried before the last one finds the file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ansitext.h"
 #include "platform/core/findfile.h"
 
 namespace {
@@ -25,13 +28,15 @@ struct Folder {
   std::string path;
   std::vector<std::string> files;    // as on disk
   std::vector<std::string> written;  // as the chart names them
-  Folder() {
+  // cp932: files named "音_0000.wav" and so on in the code page's bytes, written by the chart in
+  // upper case with a trailing blank.
+  explicit Folder(bool cp932) {
     char tmpl[] = "/tmp/findfile_bench_XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     path = std::string(tmpl) + "/";
     for (int i = 0; i < kFiles; ++i) {
       char name[32];
-      std::snprintf(name, sizeof name, "Sound_%04d.wav", i);
+      std::snprintf(name, sizeof name, cp932 ? "\x89\xB9_%04d.wav" : "Sound_%04d.wav", i);
       files.push_back(name);
       const int fd = ::open((path + name).c_str(), O_CREAT | O_WRONLY, 0644);
       if (fd < 0) std::abort();
@@ -39,7 +44,7 @@ struct Folder {
       std::string upper = name;
       for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (static_cast<int>(written.size()) < kNames) written.push_back(upper);
+      if (static_cast<int>(written.size()) < kNames) written.push_back(cp932 ? plat::DecodeAnsi(upper) + " " : upper);
     }
     // Unpacked long ago: the listing is trusted for as long as the folder stays unchanged.
     const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
@@ -52,13 +57,19 @@ struct Folder {
 };
 
 Folder& TheFolder() {
-  static Folder f;
+  static Folder f(false);
   return f;
 }
 
-void LookUpAll(plat::FileFinder& finder, const std::vector<std::string>& names, benchmark::State& st) {
+Folder& BytesFolder() {
+  static Folder f(true);
+  return f;
+}
+
+void LookUpAll(plat::FileFinder& finder, const std::vector<std::string>& names, benchmark::State& st,
+               const Folder& in = TheFolder()) {
   for (const std::string& n : names)
-    if (finder.Find(TheFolder().path, n).empty()) st.SkipWithError("not found");
+    if (finder.Find(in.path, n).empty()) st.SkipWithError("not found");
 }
 
 void BM_FindCold(benchmark::State& st) {
@@ -84,6 +95,22 @@ void BM_FindExact(benchmark::State& st) {
   for (auto _ : st) LookUpAll(finder, exact, st);
 }
 BENCHMARK(BM_FindExact)->Unit(benchmark::kMillisecond);
+
+void BM_FindBytesCold(benchmark::State& st) {
+  for (auto _ : st) {
+    plat::FileFinder finder;
+    LookUpAll(finder, BytesFolder().written, st, BytesFolder());
+  }
+}
+BENCHMARK(BM_FindBytesCold)->Unit(benchmark::kMillisecond);
+
+void BM_FindBytesWarm(benchmark::State& st) {
+  plat::FileFinder finder;
+  LookUpAll(finder, BytesFolder().written, st, BytesFolder());
+  for (auto _ : st) LookUpAll(finder, BytesFolder().written, st, BytesFolder());
+  if (finder.Listings() != 1) st.SkipWithError("listed again");
+}
+BENCHMARK(BM_FindBytesWarm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,20 +66,24 @@ void Check(bool ok) {
 }
 
 // Saves doc as a save does (ANSI code page) and opens the text again into a fresh window of
-// the script; the text is returned, the document read goes to out.
-std::string SaveAndOpen(const mk::DocData& doc, const mk::DocData& script, mk::DocData& out) {
-  const std::string text = mk::ChartText(doc, 0);
+// the script; the text is returned, the document read goes to out. False when the saved text
+// reads as no CP932 text at all (kept control bytes come closer together when the save writes
+// the objects shorter): the save's check refuses to write such a text, as the reader refuses it.
+bool SaveAndOpen(const mk::DocData& doc, const mk::DocData& script, mk::DocData& out, std::string& text) {
+  text = mk::ChartText(doc, 0);
   out = script;
   const mk::ChartReadResult r = mk::ReadChartText(out, plat::EncodeAnsi(text), mk::ChartCoding::Ansi, false);
+  if (!r.ok && r.line == 0) return false;
   if (!r.ok) Fail(("the saved text does not open: " + r.reason).c_str(), text);
-  return text;
+  return true;
 }
 
 // A saved chart opens with every object it had (but values the numbering cannot write), and
 // saving that again writes the same text: from the first save on, the file no longer changes.
 void CheckSave(const mk::DocData& doc, const mk::DocData& script) {
   mk::DocData second;
-  const std::string first = SaveAndOpen(doc, script, second);
+  std::string first;
+  if (!SaveAndOpen(doc, script, second, first)) return;
   bool dropped = false;
   for (size_t l = 0; l < doc.Obj.size(); ++l)
     for (size_t m = 0; m < doc.Obj[l].Mes.size(); ++m) {
@@ -101,7 +105,8 @@ void CheckSave(const mk::DocData& doc, const mk::DocData& script) {
       }
     }
   mk::DocData third;
-  const std::string again = SaveAndOpen(second, script, third);
+  std::string again;
+  if (!SaveAndOpen(second, script, third, again)) Fail("a second save reads as no text", first);
   if (!dropped && again != first) Fail("a second save writes other text", first + "\n--- second\n" + again);
   if (dropped && mk::ChartText(third, 0) != again) Fail("a third save writes other text", again);
 }
@@ -117,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto coding = (pick & 0x20) ? mk::ChartCoding::Utf8 : mk::ChartCoding::Ansi;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const mk::ChartReadResult r = mk::ReadChartText(doc, text, coding, scratch);
-  // A file that is no CP932 text (UTF-16, NUL bytes alone) is refused whole, before any line.
+  // A file that is no CP932 text (UTF-32, UTF-16, NUL bytes alone, binary content) is refused
+  // whole, before any line.
   if (!r.ok && r.line == 0) {
     Check(coding == mk::ChartCoding::Ansi && !r.reason.empty());
     return 0;

@@ -1,4 +1,5 @@
-// Looking up the files a chart names: exact, with "\" separators, then without regard to case.
+// Looking up the files a chart names: by its text and by its bytes, exact, with "\" separators,
+// without regard to case, then without trailing blanks and dots.
 #include "platform/core/findfile.h"
 
 #include <dirent.h>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <numeric>
 
+#include "platform/core/ansitext.h"
 #include "platform/core/filestamp.h"
 
 namespace plat {
@@ -17,10 +19,67 @@ namespace {
 // Folders listed at most at once; more clear the lot (a chart names files in a few folders).
 constexpr size_t kMaxListings = 64;
 
-std::string Folded(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// Calls f(begin, length) for each character of s: one byte, or in the code page's bytes (ansi) a
+// lead byte with the byte after it.
+template <typename F>
+void ForEachChar(const std::string& s, bool ansi, F&& f) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t len = ansi && i + 1 < s.size() && IsAnsiLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    f(i, len);
+    i += len;
+  }
+}
+
+// s with its ASCII letters in lower case; a byte of a double-byte character is no letter.
+std::string Folded(std::string s, bool ansi) {
+  if (!ansi) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  }
+  ForEachChar(s, true, [&](size_t i, size_t len) {
+    if (len == 1 && s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+  });
   return s;
+}
+
+// Where the parts of a spelling begin and end: the separators are "/" and every "\" that is a
+// character of its own (in the code page's bytes 0x5C may be the second byte of one).
+std::vector<std::pair<size_t, size_t>> PartsOf(const std::string& s, bool ansi) {
+  std::vector<std::pair<size_t, size_t>> parts;
+  size_t from = 0;
+  ForEachChar(s, ansi, [&](size_t i, size_t len) {
+    if (len == 1 && (s[i] == '/' || s[i] == '\\')) {
+      parts.emplace_back(from, i);
+      from = i + 1;
+    }
+  });
+  parts.emplace_back(from, s.size());
+  return parts;
+}
+
+// The spelling with "/" for every separator.
+std::string WithSlashes(const std::string& s, bool ansi) {
+  std::string out = s;
+  for (const auto& [b, e] : PartsOf(s, ansi))
+    if (e < out.size()) out[e] = '/';
+  return out;
+}
+
+// The spelling with each part without its trailing blanks and dots, the separators as they were.
+// A part that would be left empty, or that is all dots, stays as written.
+std::string WithoutTrailingBlanksAndDots(const std::string& s, bool ansi) {
+  std::string out;
+  out.reserve(s.size());
+  for (const auto& [b, e] : PartsOf(s, ansi)) {
+    size_t end = e;
+    while (end > b && (s[end - 1] == ' ' || s[end - 1] == '.')) --end;  // neither is ever a second byte
+    const bool allDots = s.find_first_not_of('.', b) >= e;
+    if (end == b || allDots) end = e;
+    out.append(s, b, end - b);
+    if (e < s.size()) out += s[e];
+  }
+  return out;
 }
 
 int64_t NowNs() {
@@ -47,12 +106,12 @@ int64_t MtimeNs(const struct stat& st) {
 
 }  // namespace
 
-const FileFinder::Listing* FileFinder::ListingOf(const std::string& dir) {
+FileFinder::Listing* FileFinder::ListingOf(const std::string& dir) {
   struct stat st {};
   if (!StatOf(dir, st) || !S_ISDIR(st.st_mode)) return nullptr;
   auto it = cache_.find(dir);
   if (it != cache_.end()) {
-    const Listing& l = it->second;
+    Listing& l = it->second;
     if (l.device == st.st_dev && l.inode == st.st_ino && l.mtimeNs == MtimeNs(st) &&
         l.takenNs - l.mtimeNs >= kStampTimeSlack)
       return &l;
@@ -64,45 +123,43 @@ const FileFinder::Listing* FileFinder::ListingOf(const std::string& dir) {
   l.takenNs = NowNs();
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return nullptr;
-  std::vector<std::string> names;
-  std::vector<unsigned char> kinds;
   while (const dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
     if (n == "." || n == "..") continue;
-    names.push_back(n);
-    kinds.push_back(e->d_type);
+    l.names.push_back(n);
+    l.kinds.push_back(e->d_type);
   }
   ::closedir(d);
   ++listings_;
-  std::vector<std::string> folded;
-  folded.reserve(names.size());
-  for (const std::string& n : names) folded.push_back(Folded(n));
-  std::vector<size_t> order(names.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](size_t a, size_t b) { return folded[a] != folded[b] ? folded[a] < folded[b] : names[a] < names[b]; });
-  l.folded.reserve(names.size());
-  l.names.reserve(names.size());
-  l.kinds.reserve(names.size());
-  for (size_t i : order) {
-    l.folded.push_back(std::move(folded[i]));
-    l.names.push_back(std::move(names[i]));
-    l.kinds.push_back(kinds[i]);
-  }
   if (it == cache_.end() && cache_.size() >= kMaxListings) cache_.clear();
   return &(cache_[dir] = std::move(l));
 }
 
-std::string FileFinder::MatchPart(const std::string& dir, const std::string& part, bool folderOnly, bool tryExact) {
+std::string FileFinder::MatchPart(const std::string& dir, const std::string& part, bool folderOnly, bool tryExact,
+                                  bool ansi) {
   if (tryExact && (folderOnly ? IsFolder(dir + part) : Exists(dir + part))) return part;  // no listing needed
-  const Listing* l = ListingOf(dir);
+  Listing* l = ListingOf(dir);
   if (!l) return {};
-  const std::string key = Folded(part);
-  const auto lo = std::lower_bound(l->folded.begin(), l->folded.end(), key);
-  const auto hi = std::upper_bound(lo, l->folded.end(), key);
+  Index& idx = ansi ? l->ansi : l->utf8;
+  if (!idx.built) {
+    std::vector<std::string> folded;
+    folded.reserve(l->names.size());
+    for (const std::string& n : l->names) folded.push_back(Folded(n, ansi));
+    idx.at.resize(l->names.size());
+    std::iota(idx.at.begin(), idx.at.end(), uint32_t{0});
+    std::sort(idx.at.begin(), idx.at.end(), [&](uint32_t a, uint32_t b) {
+      return folded[a] != folded[b] ? folded[a] < folded[b] : l->names[a] < l->names[b];
+    });
+    idx.folded.reserve(folded.size());
+    for (uint32_t i : idx.at) idx.folded.push_back(std::move(folded[i]));
+    idx.built = true;
+  }
+  const std::string key = Folded(part, ansi);
+  const auto lo = std::lower_bound(idx.folded.begin(), idx.folded.end(), key);
+  const auto hi = std::upper_bound(lo, idx.folded.end(), key);
   // The other spellings of part, in byte order (the exact one did not fit above).
   for (auto f = lo; f != hi; ++f) {
-    const size_t i = static_cast<size_t>(f - l->folded.begin());
+    const uint32_t i = idx.at[static_cast<size_t>(f - idx.folded.begin())];
     const std::string& n = l->names[i];
     if (n == part) continue;
     // The listing is as fresh as the folder's status: a plain file or folder it holds is there.
@@ -118,21 +175,16 @@ std::string FileFinder::MatchPart(const std::string& dir, const std::string& par
   return {};
 }
 
-std::string FileFinder::Find(const std::string& folder, const std::string& name) {
-  if (name.empty()) return {};
-  std::string base = folder;
-  if (!base.empty() && base.back() != '/') base += '/';
-  std::string path = base + name;
-  if (Exists(path)) return path;
-  std::string rel = name;
-  std::replace(rel.begin(), rel.end(), '\\', '/');
-  if (rel != name && Exists(base + rel)) return base + rel;
+std::string FileFinder::FindSpelling(const std::string& base, const std::string& spelling, bool ansi) {
+  if (Exists(base + spelling)) return base + spelling;
+  const std::string rel = WithSlashes(spelling, ansi);
+  if (rel != spelling && Exists(base + rel)) return base + rel;
 
   const std::lock_guard<std::mutex> g(mu_);
   std::string dir = base;
   size_t from = 0;
   for (;;) {
-    const size_t slash = rel.find('/', from);
+    const size_t slash = rel.find('/', from);  // never a second byte: those are 0x40 and above
     const bool last = slash == std::string::npos;
     const std::string part = rel.substr(from, last ? std::string::npos : slash - from);
     if (part.empty() || part == "." || part == "..") {
@@ -141,7 +193,7 @@ std::string FileFinder::Find(const std::string& folder, const std::string& name)
       if (last) return Exists(dir) ? dir : std::string();
     } else {
       // A name of one part was looked for as written above already.
-      const std::string found = MatchPart(dir, part, !last, from > 0 || !last);
+      const std::string found = MatchPart(dir, part, !last, from > 0 || !last, ansi);
       if (found.empty()) return {};
       dir += found;
     }
@@ -149,6 +201,30 @@ std::string FileFinder::Find(const std::string& folder, const std::string& name)
     dir += '/';
     from = slash + 1;
   }
+}
+
+std::string FileFinder::Find(const std::string& folder, const std::string& name) {
+  if (name.empty()) return {};
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  if (std::string found = FindSpelling(base, name, false); !found.empty()) return found;
+  // The chart's own bytes, unless they are the text's or stand for a character the code page
+  // cannot hold (written as "?", they would name another file).
+  std::string bytes = EncodeAnsi(name);
+  const bool byBytes =
+      bytes != name && std::count(bytes.begin(), bytes.end(), '?') == std::count(name.begin(), name.end(), '?');
+  if (byBytes) {
+    if (std::string found = FindSpelling(base, bytes, true); !found.empty()) return found;
+  }
+  if (const std::string trimmed = WithoutTrailingBlanksAndDots(name, false); trimmed != name) {
+    if (std::string found = FindSpelling(base, trimmed, false); !found.empty()) return found;
+  }
+  if (byBytes) {
+    if (const std::string trimmed = WithoutTrailingBlanksAndDots(bytes, true); trimmed != bytes) {
+      if (std::string found = FindSpelling(base, trimmed, true); !found.empty()) return found;
+    }
+  }
+  return {};
 }
 
 std::string FindFile(const std::string& folder, const std::string& name) {

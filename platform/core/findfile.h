@@ -1,5 +1,6 @@
-// Finding the file a chart names as the system the chart was made on would find it: with "\" as
-// the folder separator and without regard to the case of ASCII letters.
+// Finding the file a chart names as the system the chart was made on would find it: by the name's
+// text or by the chart's own bytes, with "\" as the folder separator, without regard to the case
+// of ASCII letters, and without the trailing blanks and dots that system drops from a name.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -10,17 +11,32 @@
 
 namespace plat {
 
-// Looks name up below folder (which may or may not end in "/"; empty means the working folder)
-// and returns the path of what it names, a file or a folder, or an empty text when nothing fits.
-// Tried in this order, the first that exists wins:
-//  1. folder followed by name, exactly as written;
-//  2. the same with every "\" taken as "/";
-//  3. part by part (the parts between separators), each part matched without regard to ASCII
-//     letter case: a part spelt exactly as written comes before any other spelling, and among
-//     spellings that differ only in case the byte-wise smallest is taken, so the same name finds
-//     the same file every time. A part before the last must name a folder.
-// Letters outside ASCII are compared byte for byte. name is never changed; the caller keeps it as
-// the chart wrote it.
+// Looks name (the chart's text, UTF-8) up below folder (bytes; it may or may not end in "/"; empty
+// means the working folder) and returns the path of what it names, a file or a folder, or an
+// empty text when nothing fits.
+//
+// The name is tried in up to four spellings, in this order:
+//  A. its UTF-8 bytes;
+//  B. the chart's own bytes (EncodeAnsi of name), as an archive made on Windows names its files;
+//     skipped when they are the UTF-8 bytes (an ASCII name) or when the code page cannot hold a
+//     character of name;
+//  C. A with each part (the text between separators) without its trailing blanks and dots;
+//  D. B likewise.
+// C and D are tried only when A and B found nothing, and only where they differ from A and B. A
+// part that would be left empty, or that is all dots ("." or ".."), stays as written. Only " " and
+// "." are dropped, as Windows drops them; the chart keeps the name as written.
+//
+// Each spelling is tried by the same rules, the first that exists wins:
+//  1. folder followed by the spelling, exactly as written;
+//  2. the same with every "\" that separates folders taken as "/";
+//  3. part by part, each part matched without regard to ASCII letter case: a part spelt exactly as
+//     written comes before any other spelling, and among spellings that differ only in case the
+//     byte-wise smallest is taken, so the same name finds the same file every time. A part before
+//     the last must name a folder.
+// In the chart's bytes (B, D) a byte 0x5C or an ASCII letter that is the second byte of a
+// double-byte character is part of that character: it separates nothing and is never folded, and
+// the names on disk are read the same way for that match. Letters outside ASCII are compared byte
+// for byte. name is never changed; the caller keeps it as the chart wrote it.
 //
 // The folder listings step 3 needs are kept, so that looking up the many names of one chart lists
 // each folder once. A listing is used again while its folder's status (device, inode, modification
@@ -34,19 +50,28 @@ class FileFinder {
   uint64_t Listings() const { return listings_; }
 
  private:
+  // The names of a listing with ASCII letters in lower case (read as UTF-8 or as the code page),
+  // sorted with the names' positions; ties in the order of the names themselves.
+  struct Index {
+    bool built = false;
+    std::vector<std::string> folded;
+    std::vector<uint32_t> at;  // folded[i] was made from names[at[i]]
+  };
   struct Listing {
     uint64_t device = 0, inode = 0;
     int64_t mtimeNs = 0, takenNs = 0;
-    std::vector<std::string> folded;   // the names with ASCII letters in lower case, sorted
-    std::vector<std::string> names;    // names[i] is the name folded[i] was made from
-    std::vector<unsigned char> kinds;  // its kind as the listing gave it (DT_REG, DT_DIR, ...)
+    std::vector<std::string> names;
+    std::vector<unsigned char> kinds;  // kinds[i]: the kind of names[i] as the listing gave it (DT_REG, ...)
+    Index utf8, ansi;                  // each made at its first use
   };
   // The listing of dir ("" for the working folder), fresh; nullptr when it cannot be listed.
-  const Listing* ListingOf(const std::string& dir);
+  Listing* ListingOf(const std::string& dir);
   // The entry of dir that stands for part (exact spelling first, then the byte-wise smallest
   // spelling), whose path is a folder when folderOnly is set; empty when none fits. tryExact
-  // false: the caller knows the exact spelling is not there.
-  std::string MatchPart(const std::string& dir, const std::string& part, bool folderOnly, bool tryExact);
+  // false: the caller knows the exact spelling is not there. ansi: part is the code page's bytes.
+  std::string MatchPart(const std::string& dir, const std::string& part, bool folderOnly, bool tryExact, bool ansi);
+  // Rules 1 to 3 for one spelling; empty when nothing fits.
+  std::string FindSpelling(const std::string& base, const std::string& spelling, bool ansi);
 
   std::mutex mu_;
   std::unordered_map<std::string, Listing> cache_;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/core/ansitext.h"
 #include "temp_dir.h"
 
 namespace {
@@ -69,6 +70,68 @@ TEST(FindFile, ExactThenBackslashThenEachPartWithoutCase) {
       EXPECT_EQ(finder.Find(folder, c.name), want);
       EXPECT_EQ(plat::FindFile(folder, c.name), want);
     }
+  }
+}
+
+// Archives made on Windows keep their names in the code page's bytes. The chart's text is UTF-8
+// (read from those bytes without loss), so its own bytes are tried as well, with the same rules;
+// a second byte of a double-byte character is neither a separator nor a letter.
+TEST(FindFile, ByTheChartsOwnBytes) {
+  testsupport::TempDir dir;
+  const std::string so = "\x83\x5C", hyo = "\x95\x5C", a = "\x83\x41", di = "\x83\x61";  // ソ 表 ア ヂ
+  const std::string song = so + "\x83\x93\x83\x4F";                                      // ソング
+  for (const std::string& f : {so + hyo + ".wav", hyo + "/" + so + ".wav", song + "/kick.wav", song + "a.wav",
+                               di + ".wav", std::string("\x85\x40.wav"), std::string("both.wav")})
+    dir.Write(f, "RIFF");
+  dir.Write("ソ.wav", "utf8");
+  dir.Write(so + ".wav", "cp932");
+  const Lookup cases[] = {
+      {"ソ表.wav", "\x83\x5C\x95\x5C.wav"},                       // the name: 0x5C ends each character
+      {"ソ表.WAV", "\x83\x5C\x95\x5C.wav"},                       // and the extension's case
+      {"表\\ソ.wav", "\x95\x5C/\x83\x5C.wav"},                    // the third 0x5C is the separator
+      {"ソング\\KICK.WAV", "\x83\x5C\x83\x93\x83\x4F/kick.wav"},  // グ ends in "O": the folder stays
+      {"ソングA.WAV",
+       "\x83\x5C\x83\x93\x83\x4F"
+       "a.wav"},       // a letter of its own folds
+      {"ア.wav", ""},  // 83 41 is not 83 61 ("ヂ") with a folded letter
+      {"ヂ.WAV", "\x83\x61.wav"},
+      {"ソ.wav", "ソ.wav"},  // the UTF-8 name before the code page's
+  };
+  plat::FileFinder finder;
+  const std::string folder = dir.path() + "/";
+  for (const Lookup& c : cases) {
+    SCOPED_TRACE(plat::DecodeAnsi(c.name));
+    EXPECT_EQ(finder.Find(folder, c.name), *c.found ? folder + c.found : "");
+  }
+  // Bytes the code page does not read are kept in the text and give the file back.
+  EXPECT_EQ(finder.Find(folder, plat::DecodeAnsi("\x85\x40.WAV")), folder + "\x85\x40.wav");
+  EXPECT_EQ(dir.Read(finder.Find(folder, "ソ.wav").substr(folder.size())), "utf8");
+  std::filesystem::remove(dir.Path("ソ.wav"));
+  EXPECT_EQ(dir.Read(finder.Find(folder, "ソ.wav").substr(folder.size())), "cp932");
+}
+
+// Windows drops the trailing blanks and dots of each part of a path; a chart may keep them.
+TEST(FindFile, WithoutTrailingBlanksAndDotsWhenNotFoundAsWritten) {
+  testsupport::TempDir dir;
+  for (const char* f : {"trail.wav", "dot.wav", "d/x.wav", "kept.wav ", "kept.wav", "\x83\x5C\x95\x5C.wav"})
+    dir.Write(f, "RIFF");
+  const Lookup cases[] = {
+      {"trail.wav  ", "trail.wav"},
+      {"dot.wav.", "dot.wav"},
+      {"TRAIL.WAV . .", "trail.wav"},
+      {"d. \\x.wav.", "d/x.wav"},
+      {"D..\\X.WAV ", "d/x.wav"},
+      {"d\\..\\dot.wav.", "d/../dot.wav"},     // ".." stays
+      {"kept.wav ", "kept.wav "},              // as written first
+      {"ソ表.wav  ", "\x83\x5C\x95\x5C.wav"},  // and in the chart's bytes
+      {"missing.wav ", ""},
+      {"dot.wav\t", ""},  // a tab is no blank a Windows name drops
+  };
+  plat::FileFinder finder;
+  const std::string folder = dir.path() + "/";
+  for (const Lookup& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(finder.Find(folder, c.name), *c.found ? folder + c.found : "");
   }
 }
 

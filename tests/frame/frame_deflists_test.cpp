@@ -20,12 +20,19 @@
 #include <fstream>
 #include <functional>
 
+#include "chartfmt/chartread.h"
+#include "chartfmt/chartwrite.h"
+#include "chartfmt/fieldcheck.h"
 #include "chartfmt/globals.h"
+#include "chartfmt/utils.h"
 #include "chartview/mixedbutton.h"
 #include "deftables/header.h"
+#include "deftables/lump.h"
 #include "frame/deflistview.h"
 #include "frame/wavlump.h"
 #include "frame_fixture.h"
+#include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 
 using namespace mk;
 using testsupport::CallKind;
@@ -301,6 +308,88 @@ TEST_F(FrameTest, BatchLoadDialogFillsSlotsInListOrderFromAScratchFolder) {
   Frame().Menu("GridM_WavA")->trigger();
   EXPECT_EQ(d.Dirty, 0);
   EXPECT_EQ(d.Folder, folder + "/");
+}
+
+// An archive unpacked here keeps its CP932 names, in a folder named in CP949 bytes, with the
+// chart: the dialog lists and opens them by their bytes and shows them as text; each is defined by
+// its name so that the save writes those bytes back and the preview finds the file, also by a name
+// written with trailing blanks. A UTF-8 name the code page cannot hold is named in a warning and
+// left out; the others fill the slots in list order.
+TEST_F(FrameTest, BatchLoadTakesFilesByTheirNamesBytes) {
+  const std::string top = dir_.path() + "/bytes", korean = "\xC7\xD1\xB1\xDB", folder = top + "/" + korean;
+  const std::string soHyo = "\x83\x5C\x95\x5C.wav", a = "\x83\x41.WAV";  // "ソ表.wav", "ア.WAV"
+  for (const std::string& f : {soHyo, a, std::string("plain.wav"), std::string("한.wav"), std::string("音.zq")})
+    dir_.Write("bytes/" + korean + "/" + f, "RIFF");
+  const std::string chart =
+      dir_.Write("bytes/" + korean + "/song.nxl", testsupport::ReadAll(Sample("nexal_sample.nxl")));
+  ASSERT_TRUE(Start({chart}));
+  DocData& d = g_Docs[g_CurWin];
+  ASSERT_EQ(d.Folder, std::filesystem::canonical(folder).string() + "/");
+  Frame().SelectListRow(DefList::Grid1, 20);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = Frame().findChild<WavLump*>("WavLump");
+    ASSERT_NE(dlg, nullptr);
+    seen = true;
+    EXPECT_EQ(dlg->Folder() + "/", d.Folder);  // opens at the definitions' folder
+    dlg->Dir1_Change(top);
+    ASSERT_EQ(dlg->Dir1()->count(), 2);
+    EXPECT_EQ(dlg->Dir1()->item(1)->text().toStdString(), plat::PathShown(korean));
+    dlg->Dir1()->setCurrentRow(1);
+    QTest::keyClick(dlg->Dir1(), Qt::Key_Return);
+    ASSERT_EQ(dlg->Folder(), folder);
+    std::vector<std::string> shown;
+    for (int i = 0; i < dlg->File1()->count(); ++i) shown.push_back(dlg->File1()->item(i)->text().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"plain.wav", "ソ表.wav", "ア.WAV", "音.zq", "한.wav"}));
+    // Up and down again by "..".
+    dlg->Dir1()->setCurrentRow(0);
+    QTest::keyClick(dlg->Dir1(), Qt::Key_Return);
+    EXPECT_EQ(dlg->Folder(), top);
+    dlg->Dir1()->setCurrentRow(1);
+    QTest::keyClick(dlg->Dir1(), Qt::Key_Return);
+    ASSERT_EQ(dlg->File1()->count(), 5);
+    dlg->File1()->selectAll();
+    dlg->File1()->setCurrentRow(0, QItemSelectionModel::Select);
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.text = LumpRefusedMessage({"한.wav"}, 4),
+                                                 .title = "警告",
+                                                 .buttons = plat::MsgButtons::Ok});
+    dlg->OKButton()->click();
+  });
+  Frame().Menu("GridM_WavA")->trigger();
+  ASSERT_TRUE(seen);
+  desk_.Verify();
+  EXPECT_EQ(d.Folder, folder + "/");
+  const std::vector<std::string> defined = {"plain.wav", "ソ表.wav", "ア.WAV", "音.zq"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Wav[20 + i], (DefEntry{defined[i], ""})) << i;
+  EXPECT_EQ(d.Wav[24].File, "");
+
+  // The preview finds each file (here, without the library, it says so rather than that the file
+  // is missing), also by a name with trailing blanks and a dot, which the chart keeps.
+  d.Wav[25].File = "ソ表.WAV . ";
+  Frame().Tab1_Switch(1);
+  for (int n : {21, 22, 23, 25}) {
+    SCOPED_TRACE(n);
+    d.CurDef = static_cast<int16_t>(n);
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "サウンドライブラリ"});
+    Frame().DefToolButton(DefTool::TB2_Play)->click();
+    desk_.Verify();
+  }
+
+  // Saved to its own file: the names go back as the bytes they came from, and read back, find them.
+  Frame().SetDirty();
+  Frame().QuerySaveAs();
+  desk_.Verify();
+  const std::string saved = testsupport::ReadAll(chart);
+  for (const std::string& line :
+       {"#WAV0L " + soHyo + "\r\n", "#WAV0M " + a + "\r\n", "#WAV0N " + plat::EncodeAnsi("音.zq") + "\r\n",
+        "#WAV0P " + plat::EncodeAnsi(d.Wav[25].File) + "\r\n"})
+    EXPECT_NE(saved.find(line), std::string::npos) << plat::DecodeAnsi(line);
+  EXPECT_EQ(saved.find("#WAV0O"), std::string::npos);
+  DocData back = EmptyChartOf(d);
+  ASSERT_TRUE(ReadChartText(back, saved, ChartCoding::Ansi, false));
+  EXPECT_EQ(back.Wav[25].File, "ソ表.WAV . ");
+  EXPECT_EQ(DefFilePath(d.Folder, back.Wav[21].File), folder + "/" + soHyo);
+  EXPECT_EQ(DefFilePath(d.Folder, back.Wav[25].File), folder + "/" + soHyo);
 }
 
 // The forms' fixed-pitch Japanese font at 9 points, or the installed gothic that stands in for it.

@@ -2,12 +2,19 @@
 // the frame-side wrapper, the limits and every failure.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "chartfmt/chartio.h"
 #include "chartfmt/chartread.h"
 #include "chartfmt/chartread_internal.h"
+#include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
 #include "chartfmt/globals.h"
+#include "chartfmt/scriptread.h"
+#include "platform/core/ansitext.h"
 #include "reader_fixture.h"
+#include "shipped.h"
 #include "temp_dir.h"
 
 namespace {
@@ -235,40 +242,107 @@ TEST(ReaderErrors, MissingFileFailsWithoutALine) {
   EXPECT_EQ(d.FileName, "");
 }
 
-// UTF-16 and files of NUL bytes are refused whole, before any line; their neighbours read.
-TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
-  // s in UTF-16 (little or big end first) without a mark.
-  auto utf16 = [](std::string_view s, bool big) {
-    std::string out;
-    for (char c : s) {
-      if (big) out += '\0';
-      out += c;
-      if (!big) out += '\0';
-    }
-    return out;
+// s (ASCII) in UTF-16 or UTF-32, little or big end first, without a mark.
+std::string Wide(std::string_view s, size_t width, bool big) {
+  std::string out;
+  for (char c : s) {
+    if (big) out.append(width - 1, '\0');
+    out += c;
+    if (!big) out.append(width - 1, '\0');
+  }
+  return out;
+}
+
+// A RIFF WAVE file of 16-bit stereo samples at 44.1 kHz, each channel's sample given by sample(i).
+template <typename F>
+std::string Wave(size_t frames, F&& sample) {
+  auto le = [](uint32_t v, int bytes) {
+    std::string b;
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
   };
+  std::string data;
+  for (size_t i = 0; i < frames; ++i)
+    data += le(static_cast<uint16_t>(sample(i)), 2) + le(static_cast<uint16_t>(sample(i)), 2);
+  return "RIFF" + le(static_cast<uint32_t>(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) +
+         le(44100, 4) + le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(static_cast<uint32_t>(data.size()), 4) +
+         data;
+}
+
+std::string RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::string out(n, '\0');
+  for (char& c : out) c = static_cast<char>(rng() & 0xFF);
+  return out;
+}
+
+// Files that are no CP932 text are refused whole, before any line, with a reason that says what
+// they are; their neighbours read.
+TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
   const std::string chart = "#TITLE t\r\n#00111:01\r\n";
+  const std::string utf16Chart = Wide(chart, 2, false);
+  std::string noNul = RandomBytes(1024, 56);
+  for (char& c : noNul)
+    if (c == '\0') c = '\x01';
+  // A comment with every second byte of the code page, tabs and the end-of-file mark.
+  std::string cp932 = ";\t";
+  for (int b = 0x40; b <= 0xFC; ++b)
+    if (b != 0x7F) cp932 += std::string("\x88") + static_cast<char>(b);
+  cp932 += "\t\r\n" + chart + "\x1A";
+  const std::string program = testsupport::ReadAll("/bin/true");
+  const std::string elf = std::string(
+                              "\x7F"
+                              "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3E\0\x01\0\0\0",
+                              24) +
+                          RandomBytes(4000, 7) + std::string(512, '\0');
   const struct {
     const char* name;
     std::string bytes;
     const char* reason;  // empty: the text reads
   } cases[] = {
-      {"UTF-16 with its mark, little end first", "\xFF\xFE" + utf16(chart, false), "UTF-16"},
-      {"UTF-16 with its mark, big end first", "\xFE\xFF" + utf16(chart, true), "UTF-16"},
-      {"UTF-16 without a mark", utf16(chart, false), "UTF-16"},
-      {"UTF-16 without a mark, big end first", utf16(chart, true), "UTF-16"},
-      {"UTF-16 with a kanji after the first characters", utf16("#TIT", false) + "\xF2\x66", "UTF-16"},
+      {"UTF-16 with its mark, little end first", "\xFF\xFE" + utf16Chart, "UTF-16"},
+      {"UTF-16 with its mark, big end first", "\xFE\xFF" + Wide(chart, 2, true), "UTF-16"},
+      {"UTF-16 without a mark", utf16Chart, "UTF-16"},
+      {"UTF-16 without a mark, big end first", Wide(chart, 2, true), "UTF-16"},
+      {"UTF-16 with a kanji after the first characters", Wide("#TIT", 2, false) + "\xF2\x66", "UTF-16"},
+      {"UTF-16 \";譜面\" alone", std::string(";\0\x5C\x8B\x62\x97", 6), "UTF-16"},
+      {"UTF-16 \";譜面\" and a chart", std::string(";\0\x5C\x8B\x62\x97", 6) + Wide("\r\n", 2, false) + utf16Chart,
+       "UTF-16"},
+      {"UTF-16 \";譜面\" big end first", std::string("\0;\x8B\x5C\x97\x62\0\r\0\n", 10) + Wide(chart, 2, true),
+       "UTF-16"},
+      {"UTF-16 \"；\" and a chart", "\x1B\xFF" + Wide("\r\n", 2, false) + utf16Chart, "UTF-16"},
+      {"UTF-16 \"一一\" (NUL low bytes) and a chart",
+       std::string("\0\x4E\0\x4E", 4) + Wide("\r\n", 2, false) + utf16Chart, "UTF-16"},
       {"the mark alone", "\xFF\xFE", "UTF-16"},
+      {"UTF-32 with its mark, big end first", std::string("\0\0\xFE\xFF", 4) + Wide(chart, 4, true), "UTF-32"},
+      {"UTF-32 with its mark, little end first", std::string("\xFF\xFE\0\0", 4) + Wide(chart, 4, false), "UTF-32"},
+      {"UTF-32 without a mark", Wide(chart, 4, false), "UTF-32"},
+      {"UTF-32 without a mark, big end first", Wide(chart, 4, true), "UTF-32"},
+      {"UTF-32 \";譜面\"", std::string(";\0\0\0\x5C\x8B\0\0\x62\x97\0\0", 12) + Wide(chart, 4, false), "UTF-32"},
       {"NUL bytes alone", std::string(4096, '\0'), "NUL"},
       {"one NUL byte", std::string(1, '\0'), "NUL"},
+      {"a program", program, "バイナリ"},
+      {"a program's header and code", elf, "バイナリ"},
+      {"a sound file of silence", Wave(2000, [](size_t) { return 0; }), "バイナリ"},
+      {"a sound file of a tone",
+       Wave(2000, [](size_t i) { return static_cast<int>(8000 * std::sin(static_cast<double>(i) * 0.0627)); }),
+       "バイナリ"},
+      {"a quiet sound file (NUL high bytes)", Wave(2000, [](size_t i) { return static_cast<int>(i * 37 % 200); }),
+       "バイナリ"},
+      {"1 KB of random bytes", RandomBytes(1024, 56), "バイナリ"},
+      {"1 KB of random bytes without a NUL", noNul, "バイナリ"},
       {"NUL bytes inside lines", std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23), ""},
       {"NUL bytes after a chart", chart + std::string(64, '\0'), ""},
       {"NUL bytes before a chart", std::string(64, '\0') + chart, ""},
       {"one character beside a NUL byte", std::string("#\0", 2), ""},
+      {"a NUL byte in a comment", std::string(";a comment\0 with a NUL\r\n", 23) + chart + chart + chart, ""},
+      {"control characters in three lines", ";\x1B[1m\r\n;\x0C\r\n#TITLE \x07t\r\n" + chart + chart, ""},
+      {"second bytes of every value, tabs and the end-of-file mark", cp932, ""},
       {"a chart of Hangul in UTF-8", "#TITLE \xED\x95\x9C\xEA\xB8\x80\r\n", ""},
       {"a UTF-8 mark", "\xEF\xBB\xBF" + chart, ""},
       {"empty", "", ""},
   };
+  ASSERT_GT(program.size(), 1000u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DocData d = readerfix::StandardScript().Build(3);
@@ -284,6 +358,30 @@ TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
     EXPECT_NE(mk::ChartReadMessage(r).find(c.reason), std::string::npos) << r.reason;
     EXPECT_EQ(d.Title, "kept");
     EXPECT_EQ(d.FreeText, "kept\r\n");
+  }
+}
+
+// A chart with a stray NUL byte in a line the reader keeps (a free statement) opens and is saved
+// back byte for byte; so does each shipped sample.
+TEST(ReaderFile, AStrayNulAndTheShippedSamplesOpenAndSaveUnchanged) {
+  testsupport::TempDir dir;
+  for (const testsupport::ShippedChart& names : testsupport::kShippedCharts) {
+    SCOPED_TRACE(names.chart);
+    const std::string script = std::string(MIRKAN_SOURCE_DIR) + "/scripts/" + names.script;
+    DocData d;
+    std::string info;
+    ASSERT_TRUE(mk::ReadScript(script, d, info).ok);
+    const DocData empty = d;
+    ASSERT_TRUE(mk::ReadChartFile(d, std::string(MIRKAN_SOURCE_DIR) + "/samples/" + names.chart, names.chart, false));
+    d.FreeText += plat::DecodeAnsi(std::string("a note\0 with a NUL\r\n", 20));
+    const std::string path = dir.Write(names.chart, mk::ChartBytes(d, 0));
+    DocData back = empty;
+    const ChartReadResult r = mk::ReadChartFile(back, path, names.chart, false);
+    ASSERT_TRUE(r.ok) << mk::ChartReadMessage(r);
+    EXPECT_NE(back.FreeText.find(std::string("note\0 with", 10)), std::string::npos);
+    std::string error;
+    ASSERT_TRUE(mk::WriteChartFile(path, back, 0, error)) << error;
+    EXPECT_TRUE(testsupport::ReadAll(path) == mk::ChartBytes(d, 0));
   }
 }
 
