@@ -6,6 +6,7 @@
 #include "platform/core/ansitext.h"
 #include "platform/core/desktop.h"
 #include "platform/core/findfile.h"
+#include "platform/core/pathtext.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vbnum.h"
 
@@ -121,6 +122,8 @@ std::string ChartNumberText(double x) {
 }
 
 int16_t FileExists(const std::string& path) { return plat::PathExists(path) ? -1 : 0; }
+
+std::string FileNameText(const std::string& name) { return plat::IsUtf8(name) ? name : plat::DecodeAnsi(name); }
 
 std::string DefFilePath(const std::string& folder, const std::string& name) {
   std::string found = plat::FindFile(folder, name);

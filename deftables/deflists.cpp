@@ -116,7 +116,7 @@ bool ChooseDefFile(DocData& doc, DefKind k, const std::string& path, const std::
   DefEntry* e = CurrentDefEntry(doc, k);
   if (!e || DefListRefusal(doc, k)) return false;
   doc.Folder = ChosenFileFolder(path, fileTitle);
-  e->File = fileTitle;
+  e->File = FileNameText(fileTitle);
   return true;
 }
 

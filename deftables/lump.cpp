@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "chartfmt/defcode.h"
+#include "chartfmt/utils.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/pathtext.h"
 
@@ -46,7 +47,7 @@ LumpNames LumpDefinitionNames(const std::vector<std::string>& names) {
   LumpNames out;
   for (const std::string& n : names) {
     if (!plat::IsUtf8(n))
-      out.texts.push_back(plat::DecodeAnsi(n));
+      out.texts.push_back(FileNameText(n));
     else if (plat::DecodeAnsi(plat::EncodeAnsi(n)) == n)
       out.texts.push_back(n);
     else

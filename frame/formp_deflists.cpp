@@ -106,7 +106,7 @@ void FormP::Grid_DblClick(DefList l) {
   g_CommonDialogFile = r.path;
   if (!ChooseDefFile(*d, k, r.path, r.fileTitle)) return;
   if (QTreeWidgetItem* it = List(l)->topLevelItem(DefRowOfNumber(k, d->CurDef) - 1))
-    it->setText(1, QString::fromStdString(ShownValueOf(r.fileTitle).text));
+    it->setText(1, QString::fromStdString(ShownValueOf(e->File).text));
   SetDirty();
   WarnFieldLoss(*d, k == DefKind::Wav ? ChartField::WavFile : ChartField::BgaFile, d->CurDef);
 }

@@ -9,6 +9,7 @@
 #include "deftables/header.h"
 #include "deftables/lump.h"
 #include "deftables_fixture.h"
+#include "platform/core/ansitext.h"
 #include "temp_dir.h"
 
 using namespace mk;
@@ -81,6 +82,24 @@ TEST(DefLists, ChoosingAFileRebasesTheChartFolder) {
   EXPECT_EQ(d.Folder, "/two/");
   EXPECT_EQ(d.Wav[1], (DefEntry{"a.wav", "keep"}));  // now looked up in /two/
   EXPECT_EQ(d.Wav[2].File, "b.wav");
+}
+
+// A chosen name that is not UTF-8 (an archive's code-page bytes) is kept as the text of those
+// bytes, so the save writes them back; the folder stays bytes.
+TEST(DefLists, AChosenNameInCodePageBytesIsWrittenBackAsThoseBytes) {
+  DocData d = MakeDoc();
+  d.Keys.Wall = "#BACKBMP";
+  d.CurDef = 1;
+  const std::string folder = "/w\xb3\xeb\xb7\xa1/", name = "\x83\x5c\x95\x5c.wav", pic = "\x83\x5c.bmp";
+  ASSERT_TRUE(ChooseDefFile(d, DefKind::Wav, folder + name, name));
+  EXPECT_EQ(d.Folder, folder);
+  EXPECT_EQ(d.Wav[1].File, "ソ表.wav");
+  EXPECT_EQ(plat::EncodeAnsi(d.Wav[1].File), name);
+  EXPECT_EQ(ApplyHeaderFile(d, 3, false, folder + pic, pic), "ソ.bmp");
+  EXPECT_EQ(plat::EncodeAnsi(d.Wall), pic);
+  // A UTF-8 name stays as it is.
+  ASSERT_TRUE(ChooseDefFile(d, DefKind::Wav, "/a/曲.wav", "曲.wav"));
+  EXPECT_EQ(d.Wav[1].File, "曲.wav");
 }
 
 TEST(DefLists, FileChoicesStartInTheDefinitionsFolder) {
