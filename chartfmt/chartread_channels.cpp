@@ -379,22 +379,22 @@ Reader::OffTicks* Reader::OffTicksOf(uint64_t key) {
   return it == offTicks_.end() ? nullptr : &it->second;
 }
 
+void Reader::Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText) {
+  count += delta;
+  if (firstLine == 0 && delta > 0) {
+    firstLine = lineNo;
+    firstText = plat::CharLeft(line_, kLossLineChars);
+  }
+}
+
 void Reader::CountLost(int64_t n) {
   TickLoss& loss = doc_.ReadLoss;
-  loss.lost += n;
-  if (loss.lostLine == 0 && n > 0) {
-    loss.lostLine = lineNo;
-    loss.lostText = plat::CharLeft(line_, kLossLineChars);
-  }
+  Count(n, loss.lost, loss.lostLine, loss.lostText);
 }
 
 void Reader::CountMoved(int64_t delta) {
   TickLoss& loss = doc_.ReadLoss;
-  loss.moved += delta;
-  if (loss.movedLine == 0 && delta > 0) {
-    loss.movedLine = lineNo;
-    loss.movedText = plat::CharLeft(line_, kLossLineChars);
-  }
+  Count(delta, loss.moved, loss.movedLine, loss.movedText);
 }
 
 void Reader::Land(uint64_t key, OffTicks*& off, int t, bool held, Place p, bool stores) {

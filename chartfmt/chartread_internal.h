@@ -195,6 +195,8 @@ class Reader {
   // counts the object it replaces when that one had another place, and itself when it stands
   // off its place.
   void Land(uint64_t key, OffTicks*& off, int t, bool held, Place p, bool stores);
+  // Adds delta to count; the first line that adds to it is kept (number and text).
+  void Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText);
   void CountLost(int64_t n);
   void CountMoved(int64_t delta);
 

@@ -8,6 +8,7 @@
 #include "deftables/deffolder.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/findfile.h"
+#include "platform/core/folderlist.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -17,26 +18,6 @@ namespace {
 std::vector<DefEntry>& Table(DocData& doc, DefKind k) { return k == DefKind::Wav ? doc.Wav : doc.Bga; }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool WildMatch(std::string_view s, std::string_view p) {
-  // Iterative match with the last "*" to fall back to.
-  size_t i = 0, j = 0, star = std::string_view::npos, mark = 0;
-  while (i < s.size()) {
-    if (j < p.size() && (p[j] == '?' || Lower(p[j]) == Lower(s[i]))) {
-      ++i, ++j;
-    } else if (j < p.size() && p[j] == '*') {
-      star = j++;
-      mark = i;
-    } else if (star != std::string_view::npos) {
-      j = star + 1;
-      i = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (j < p.size() && p[j] == '*') ++j;
-  return j == p.size();
-}
 
 }  // namespace
 
@@ -87,7 +68,7 @@ bool MatchesFilePattern(std::string_view name, std::string_view patterns) {
     size_t end = patterns.find(';', start);
     if (end == std::string_view::npos) end = patterns.size();
     const std::string_view p = patterns.substr(start, end - start);
-    if (!p.empty() && WildMatch(name, p)) return true;
+    if (!p.empty() && plat::GlobMatch(name, p)) return true;
     start = end + 1;
   }
   return false;

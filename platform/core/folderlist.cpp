@@ -15,9 +15,20 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
 // Glob match of name against pattern; "*" by backtracking to the last star only, which is enough
 // for a pattern without character classes.
-bool Glob(std::string_view name, std::string_view pat) {
+bool GlobMatch(std::string_view name, std::string_view pat) {
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (p < pat.size() && (pat[p] == '?' || Lower(pat[p]) == Lower(name[n]))) {
@@ -36,17 +47,6 @@ bool Glob(std::string_view name, std::string_view pat) {
   while (p < pat.size() && pat[p] == '*') ++p;
   return p == pat.size();
 }
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-}  // namespace
 
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
   out.clear();
@@ -77,7 +77,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
 bool MatchesPatterns(std::string_view name, const std::vector<std::string>& patterns) {
   if (patterns.empty()) return true;
   for (const std::string& p : patterns)
-    if (p == "*.*" || Glob(name, p)) return true;
+    if (p == "*.*" || GlobMatch(name, p)) return true;
   return false;
 }
 

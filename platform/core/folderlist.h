@@ -17,6 +17,8 @@ struct FolderEntry {
 // (ties by the bytes). False, with out empty, when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out);
 
+// True when name matches pattern, a glob with "*" and "?" compared without ASCII case.
+bool GlobMatch(std::string_view name, std::string_view pattern);
 // True when name matches one of the patterns, globs with "*" and "?" compared without ASCII
 // case. No patterns, "*" or "*.*" match every name (a name without a dot too).
 bool MatchesPatterns(std::string_view name, const std::vector<std::string>& patterns);
