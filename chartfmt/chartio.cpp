@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chartfmt/globals.h"
+#include "platform/core/pathtext.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -22,7 +23,7 @@ void AfterFileRead(const std::string& path, const std::string& title, int16_t wi
   if (!g_ReadHost) return;
   g_ReadHost->SetThisWin(window);
   g_ReadHost->MesChange(window, 0);
-  g_ReadHost->SetCaption(window, title + " - " + g_ReadHost->ScriptTitle(g_Docs[window].ScriptNo));
+  g_ReadHost->SetCaption(window, plat::PathShown(title) + " - " + g_ReadHost->ScriptTitle(g_Docs[window].ScriptNo));
   g_ReadHost->AddRecentFile(path, script);
 }
 

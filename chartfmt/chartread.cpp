@@ -46,8 +46,7 @@ Reader::Reader(DocData& doc, bool scratch) : doc_(doc), scratch_(scratch) {
   ml_ = std::max<int>(0, doc_.Fmt.Ml);
   if (!scratch_) doc_.ObjReadCount = 0;
   // What a file's read moves or loses is told to the user; the free statements' lines are the
-  // user's own, read into the chart the window already shows.
-  countTicks_ = !scratch_;
+  // user's own, read into the chart the window already shows (see WatchLine).
   if (!scratch_) doc_.ReadLoss = TickLoss{};
   doc_.FreeText.clear();
   BuildChannelIndex();

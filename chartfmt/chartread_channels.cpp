@@ -371,7 +371,7 @@ constexpr size_t kLossLineChars = 81;
 
 }  // namespace
 
-bool Reader::WatchLine(bool exact) const { return countTicks_ && (!exact || !offTicks_.empty()); }
+bool Reader::WatchLine(bool exact) const { return !scratch_ && (!exact || !offTicks_.empty()); }
 
 Reader::OffTicks* Reader::OffTicksOf(uint64_t key) {
   if (offTicks_.empty()) return nullptr;

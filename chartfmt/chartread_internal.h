@@ -186,8 +186,9 @@ class Reader {
   static uint64_t LayerKey(int lane, int m, bool back) {
     return (static_cast<uint64_t>(lane) << 20) | (static_cast<uint64_t>(m) << 1) | (back ? 1u : 0u);
   }
-  // Whether a line needs its places looked at: it puts some code off its place (it is not
-  // exact), or the chart has objects off their place that its codes may replace.
+  // Whether a line needs its places looked at: only in the read of a file, and there when it puts
+  // some code off its place (it is not exact) or the chart has objects off their place that its
+  // codes may replace.
   bool WatchLine(bool exact) const;
   OffTicks* OffTicksOf(uint64_t key);
   // Before an object of place p is stored on tick t of the layer key (stores: with a value that
@@ -200,7 +201,6 @@ class Reader {
   void CountLost(int64_t n);
   void CountMoved(int64_t delta);
 
-  bool countTicks_ = false;
   std::unordered_map<uint64_t, OffTicks> offTicks_;
   std::string_view line_;  // the line being read
 

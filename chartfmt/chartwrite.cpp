@@ -352,7 +352,7 @@ bool WriteChartFile(const std::string& path, const DocData& doc, int16_t scratch
   // file replaces the old one only when all of it was written.
   plat::AtomicFileWriter file;
   if (!file.Open(path, error)) {
-    if (error.empty()) error = "ファイルに書き込めません: " + path;
+    if (error.empty()) error = "ファイルに書き込めません: " + plat::PathShown(path);
     return false;
   }
   file.Write(FileMark(doc, scratch));
@@ -366,7 +366,7 @@ bool WriteChartFile(const std::string& path, const DocData& doc, int16_t scratch
   PrintChart(c);
   c.spill(out);
   if (!file.Commit(error)) {
-    if (error.empty()) error = "ファイルに書き込めません: " + path;
+    if (error.empty()) error = "ファイルに書き込めません: " + plat::PathShown(path);
     return false;
   }
   if (stamp) *stamp = file.Stamp();

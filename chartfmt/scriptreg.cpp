@@ -6,6 +6,7 @@
 
 #include "chartfmt/scriptread.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -109,7 +110,8 @@ ScriptList ScanScripts(const std::string& folder, const std::string& defExt) {
   ScriptList list;
   const std::vector<std::string> names = ListScriptFiles(folder);
   if (names.empty()) {
-    list.message = ScriptError("インストールフォルダ " + folder + " にスクリプトファイルが見つかりません", true);
+    list.message =
+        ScriptError("インストールフォルダ " + plat::PathShown(folder) + " にスクリプトファイルが見つかりません", true);
     return list;
   }
   const std::string wanted = plat::AsciiUpper(defExt);

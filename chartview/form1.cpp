@@ -34,7 +34,6 @@
 #include "editing/gesture.h"
 #include "editing/undo.h"
 #include "platform/core/desktop.h"
-#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -335,18 +334,7 @@ bool Form1::RefleshScr() {
   return Form_Load();
 }
 
-// The caption is built from the chart's file title, which holds the name's bytes: only here is it
-// turned into text, the title's bytes shown as plat::PathShown shows them.
-void Form1::SetCaption(const std::string& caption) {
-  std::string shown = caption;
-  if (!plat::IsUtf8(shown)) {
-    const std::string& title = Doc().FileName;
-    if (!title.empty() && shown.compare(0, title.size(), title) == 0)
-      shown = plat::PathShown(title) + shown.substr(title.size());
-    if (!plat::IsUtf8(shown)) shown = plat::PathShown(shown);
-  }
-  setWindowTitle(QString::fromStdString(shown));
-}
+void Form1::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
 namespace {
 // Rows with a code and empty file and comment.

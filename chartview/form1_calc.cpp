@@ -31,7 +31,7 @@ Form1Layout ComputeForm1Layout(int tb, int sw, int sh) {
 }
 
 std::string CaptionText(const DocData& doc, const std::string& scriptTitle) {
-  const std::string name = doc.FileName.empty() ? "新規" : doc.FileName;
+  const std::string name = doc.FileName.empty() ? "新規" : plat::PathShown(doc.FileName);
   return name + (doc.Dirty != 0 ? "*" : "") + " - " + scriptTitle;
 }
 

@@ -7,6 +7,7 @@
 #include "chartfmt/utils.h"
 #include "platform/core/filestamp.h"
 #include "platform/core/findfile.h"
+#include "platform/core/pathtext.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -44,7 +45,7 @@ std::string FilesLeftBehindNote(const std::vector<std::string>& files, const std
   for (size_t i = 0; i < files.size() && i < 2; ++i) names += (i ? "、" : "") + ShownValueOf(files[i]).text;
   if (files.size() > 2) names += " など";
   return "譜面が名前で指している定義ファイルのうち" + std::to_string(files.size()) + "個（" + names +
-         "）は、新しいフォルダ\r\n" + folder + "\r\nにありません。\r\n" +
+         "）は、新しいフォルダ\r\n" + plat::PathShown(folder) + "\r\nにありません。\r\n" +
          "譜面にはファイル名だけが書かれるため、このままではこれらのファイルが見つからなくなります。\r\n" +
          "続けますか？";
 }

@@ -5,9 +5,9 @@
 #include "chartfmt/scriptreg.h"
 #include "chartfmt/scriptwin.h"
 #include "chartview/form1_calc.h"
-#include "frame/queryopen.h"
 #include "frame/recent.h"
 #include "frame/settings.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -27,7 +27,7 @@ class NoWindowSteps : public ScriptWindowSteps {
 };
 
 ScriptMessage ChartFault(const std::string& path, const std::string& reason) {
-  return ScriptError(ShownWithPath(path + "\r\n" + reason, path), false);
+  return ScriptError(plat::PathShown(path) + "\r\n" + reason, false);
 }
 }  // namespace
 

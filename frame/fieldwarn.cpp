@@ -1,8 +1,6 @@
 // Warnings for what a chart file cannot hold as the window shows it.
 #include "frame/fieldwarn.h"
 
-#include "frame/queryopen.h"
-
 #include "deftables/deffolder.h"
 #include "platform/core/desktop.h"
 
@@ -43,8 +41,8 @@ bool ConfirmDefinitionFolder(const DocData& doc, const std::string& folder,
                              const std::vector<const std::string*>& replaced) {
   const std::vector<std::string> left = FilesLeftBehind(doc, folder, replaced);
   return left.empty() ||
-         plat::TheDesktop().MessageBox(ShownWithPath(FilesLeftBehindNote(left, folder), folder), "確認",
-                                       plat::MsgButtons::OkCancel, plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
+         plat::TheDesktop().MessageBox(FilesLeftBehindNote(left, folder), "確認", plat::MsgButtons::OkCancel,
+                                       plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
 }
 
 }  // namespace mk

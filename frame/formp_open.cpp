@@ -194,8 +194,8 @@ int16_t FormP::ReadIntoWindow(ChartReadAhead&& ahead, int16_t target) {
     }
     return 1;
   }
-  plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + ChartReadMessage(r), path), "エラー",
-                                plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+  plat::TheDesktop().MessageBox(plat::PathShown(path) + "\r\n" + ChartReadMessage(r), "エラー", plat::MsgButtons::Ok,
+                                plat::MsgIcon::Critical);
   if (Form1* w = WinAt(target)) w->CloseWithoutQuestion();
   return 0;
 }
@@ -253,7 +253,7 @@ void FormP::QuerySave(int16_t win) {
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, s, 0, &error)) {
     // Not written: the chart stays modified and whoever asked for the save does not go on.
-    plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + error, path), "エラー", plat::MsgButtons::Ok,
+    plat::TheDesktop().MessageBox(plat::PathShown(path) + "\r\n" + error, "エラー", plat::MsgButtons::Ok,
                                   plat::MsgIcon::Critical);
     g_SaveCancel = -1;
     return;
@@ -280,7 +280,7 @@ void FormP::QuerySaveAs() {
   if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w, true)) return;
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, d.ScriptNo, 0, &error)) {
-    plat::TheDesktop().MessageBox(ShownWithPath(path + "\r\n" + error, path), "エラー", plat::MsgButtons::Ok,
+    plat::TheDesktop().MessageBox(plat::PathShown(path) + "\r\n" + error, "エラー", plat::MsgButtons::Ok,
                                   plat::MsgIcon::Critical);
     return;
   }

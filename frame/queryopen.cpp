@@ -94,24 +94,6 @@ std::string ChartPathCanonical(const std::string& path) {
   return (isFile ? real / name : real).string();
 }
 
-std::string ShownWithPath(const std::string& text, const std::string& path) {
-  if (plat::IsUtf8(text)) return text;
-  std::string out;
-  if (path.empty()) {
-    out = text;
-  } else {
-    const std::string shown = plat::PathShown(path);
-    for (size_t from = 0;;) {
-      const size_t at = text.find(path, from);
-      out.append(text, from, at == std::string::npos ? std::string::npos : at - from);
-      if (at == std::string::npos) break;
-      out += shown;
-      from = at + path.size();
-    }
-  }
-  return plat::IsUtf8(out) ? out : plat::PathShown(out);
-}
-
 int16_t WindowOfFile(const std::string& path) {
   if (path.empty()) return 0;
   for (size_t i = 0; i < g_SlotUsed.size() && i + 1 < g_Docs.size(); ++i) {

@@ -43,12 +43,6 @@ std::string CommandLinePath(const std::string& arg, const std::string& cwd);
 // does not exist (any more) is made plain by its text alone. An empty path stays empty.
 std::string ChartPathCanonical(const std::string& path);
 
-// A message for the screen that names path, perhaps inside a lower layer's words: each place
-// that holds path's bytes shows them as plat::PathShown does; should anything else in text still
-// not be UTF-8, the whole is shown part by part the same way. Messages are UTF-8: a path that is
-// not would otherwise reach the screen as replacement marks.
-std::string ShownWithPath(const std::string& text, const std::string& path);
-
 // The open window (by g_SlotUsed) whose chart's own file is the file at path, however either path is
 // spelt (links, "." and ".." steps: one device and inode); 0 when none is.
 int16_t WindowOfFile(const std::string& path);

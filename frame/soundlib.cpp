@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "frame/queryopen.h"
+#include "platform/core/pathtext.h"
 
 namespace mk {
 
@@ -60,9 +60,10 @@ class OpenerThread {
 }  // namespace
 
 std::string SoundLibraryMissingText(const std::string& file, const std::string& reason) {
-  std::string text = "サウンドライブラリ " + file + " を読み込めなかったため、再生できません";
-  if (!reason.empty()) text += "\r\n(" + reason + ")";
-  return ShownWithPath(text, file);
+  // The loader's reason names the library's path as it is: shown as text too.
+  std::string text = "サウンドライブラリ " + plat::PathShown(file) + " を読み込めなかったため、再生できません";
+  if (!reason.empty()) text += "\r\n(" + plat::PathShown(reason) + ")";
+  return text;
 }
 
 SoundLib::~SoundLib() { Close(); }

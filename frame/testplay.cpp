@@ -7,7 +7,6 @@
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
 #include "chartview/form1_publish.h"
-#include "frame/queryopen.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/pathtext.h"
 
@@ -105,7 +104,7 @@ std::string PlayerStartFailure(const std::string& program) {
 }
 
 std::string ScratchWriteFailure(const std::string& path, const std::string& why) {
-  return ShownWithPath("テストプレイ用の一時ファイル " + path + " を書き込めませんでした\r\n" + why, path);
+  return "テストプレイ用の一時ファイル " + plat::PathShown(path) + " を書き込めませんでした\r\n" + why;
 }
 
 }  // namespace mk

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "ansitext.h"
+#include "pathtext.h"
 
 namespace plat {
 
@@ -63,7 +64,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
   if (stamp) *stamp = FileStamp{};
   auto fail = [&](int err) {
     bytes.clear();
-    error = path + ": " + FileErrorWords(err);
+    error = PathShown(path) + ": " + FileErrorWords(err);
     if (errnum) *errnum = err;
     return false;
   };
@@ -155,7 +156,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
   path_ = path;
   auto fail = [&](int err) {
     Abort();
-    error = path + ": " + FileErrorWords(err);
+    error = PathShown(path) + ": " + FileErrorWords(err);
     failed_ = err;
     return false;
   };
@@ -224,7 +225,7 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 bool AtomicFileWriter::Commit(std::string& error) {
   if (fd_ < 0 && err_ == 0) err_ = EBADF;
   auto fail = [&](int err) {
-    error = path_ + ": " + FileErrorWords(err);
+    error = PathShown(path_) + ": " + FileErrorWords(err);
     failed_ = err;
     Abort();
     return false;
