@@ -71,6 +71,17 @@ class Settings : public ::testing::Test {
   FakeFrame LoadDefault(const std::string& key, const std::string& value) {
     return LoadFrom("[Default]\r\n" + key + "=" + value + "\r\n");
   }
+  // From a fresh start with an empty settings file, saves these recent lists; the file says
+  // nothing back.
+  void SaveRecent(std::vector<std::string> files, std::vector<std::string> scripts,
+                  std::vector<std::string> scriptFiles) {
+    ResetSettings();
+    FakeFrame f = LoadFrom("");
+    g_RecentFiles = std::move(files);
+    g_RecentScripts = std::move(scripts);
+    g_RecentScriptFiles = std::move(scriptFiles);
+    EXPECT_EQ(SaveSettings(f), "");
+  }
   std::string File() const { return dir.Read("Mirkan.ini"); }
   // The raw text after "key=" in the file (blanks kept), or nullopt.
   std::optional<std::string> Raw(const std::string& key) const {
@@ -407,12 +418,7 @@ TEST_F(Settings, RecentValuesComeBackWithTheirBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSettings();
-    FakeFrame f = LoadFrom("");
-    g_RecentFiles = {"/c/new.nxl", c.value, "", "", ""};
-    g_RecentScripts = {"Nexal", c.value, "", "", ""};
-    g_RecentScriptFiles = {"nexal.dfn", c.value, "", "", ""};
-    EXPECT_EQ(SaveSettings(f), "");
+    SaveRecent({"/c/new.nxl", c.value, "", "", ""}, {"Nexal", c.value, "", "", ""}, {"nexal.dfn", c.value, "", "", ""});
     const std::optional<std::string> raw = Raw("1");
     ASSERT_TRUE(raw);
     if (c.plain) {
@@ -460,12 +466,8 @@ TEST_F(Settings, ARecentEntryTheFileCannotKeepEmptiesItsSlotAndTheOthersMoveUpOn
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSettings();
-    FakeFrame f = LoadFrom("");
-    g_RecentFiles = {"/c/new.nxl", c.file, "/c/old.nxl", "", ""};
-    g_RecentScripts = {"Nexal", c.script, "Dual", "", ""};
-    g_RecentScriptFiles = {"nexal.dfn", c.scriptFile, "dual.dfn", "", ""};
-    EXPECT_EQ(SaveSettings(f), "");
+    SaveRecent({"/c/new.nxl", c.file, "/c/old.nxl", "", ""}, {"Nexal", c.script, "Dual", "", ""},
+               {"nexal.dfn", c.scriptFile, "dual.dfn", "", ""});
     for (const char* key : {"1", "1S", "1F"}) EXPECT_EQ(Raw(key), "") << key;
     EXPECT_EQ(Raw("2"), "/c/old.nxl*");
 
