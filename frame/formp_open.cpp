@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <algorithm>
 #include <optional>
 
 #include "chartfmt/globals.h"
@@ -23,6 +24,24 @@
 #include "platform/core/textfile.h"
 
 namespace mk {
+
+namespace {
+
+// The question before a chart is saved under a name whose extension other scripts claim and its
+// own script does not: opened again by that name, it would be read by one of them (File > Open,
+// the command line and drops go by the extension). Empty when there is nothing to ask.
+std::string OtherScriptExtensionQuestion(const std::string& path, int16_t own) {
+  const std::string ext = FileExtension(path);
+  if (ext.empty()) return std::string();
+  const std::vector<int16_t> claim = CandidateScripts(ext);
+  if (claim.empty() || std::find(claim.begin(), claim.end(), own) != claim.end()) return std::string();
+  std::string names;
+  for (const int16_t i : claim) names += (names.empty() ? "「" : "、「") + ScriptLabel(g_ScriptTable, i) + "」";
+  return "拡張子「." + plat::PathShown(ext) + "」は " + names + " のファイルです。\r\n" +
+         "この名前で保存すると、次に開くときは " + names + " で読み込まれます。\r\n" + "保存しますか？";
+}
+
+}  // namespace
 
 bool FormP::CheckWindowLimit() {
   if (g_OpenCount < g_MaxWindows && FirstFreeSlot() != 0) return true;
@@ -233,6 +252,13 @@ void FormP::QuerySave(int16_t win) {
     return;
   }
   const std::string path = ChartPathCanonical(r.path);
+  // A name another script claims is said before anything is written.
+  if (const std::string q = OtherScriptExtensionQuestion(path, s);
+      !q.empty() && plat::TheDesktop().MessageBox(q, "確認", plat::MsgButtons::OkCancel, plat::MsgIcon::Exclamation) !=
+                        plat::MsgAnswer::Ok) {
+    g_SaveCancel = -1;
+    return;
+  }
   // The saved chart looks its definitions up beside itself: files it names that stay behind in
   // the definitions' folder are told of first.
   if (!ConfirmDefinitionFolder(d, FileFolder(path))) {

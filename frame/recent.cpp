@@ -61,6 +61,13 @@ void CanonicalRecentList(std::vector<std::string>& files, std::vector<std::strin
   }
 }
 
+std::vector<std::string> RecentChartPaths() {
+  std::vector<std::string> paths;
+  for (const std::string& p : g_RecentFiles)
+    if (!p.empty()) paths.push_back(p);
+  return paths;
+}
+
 std::string RecentCaption(int index, const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out = "&";

@@ -13,20 +13,24 @@ std::string LastChartFolder(const std::vector<std::string>& files);
 // Puts path at the head of the list (files with the matching script titles and script file
 // names, entries 0..last), moving the entries before its old place, or before the last entry
 // when it was not listed, one place down. An empty path changes nothing. Paths compare exactly
-// (letter case counts). The list holds what the settings file keeps: a path it cannot give back
-// as written (RecentValueHoldable) changes nothing either, so that it never pushes out an entry
-// that would come back; a script title or file name it cannot give back is listed empty (the
-// entry then finds its script by title, else by its extension).
+// (letter case counts, bytes as the file system holds them). The list holds what the settings
+// file keeps: a path it cannot keep (RecentValueHoldable: a line break) changes nothing either,
+// so that it never pushes out an entry that would come back; a script title or file name it
+// cannot keep is listed empty (the entry then finds its script by title, else by its extension).
 void AddRecentEntry(std::vector<std::string>& files, std::vector<std::string>& scripts,
                     std::vector<std::string>& scriptFiles, const std::string& path, const std::string& scriptTitle,
                     const std::string& scriptFile);
 
 // The list as read from the settings, each path in its canonical form (ChartPathCanonical);
 // of entries that name one file only the newest stays, and an entry whose canonical path the
-// settings file cannot give back as written goes; the older ones close up behind them and the
+// settings file cannot keep goes; the older ones close up behind them and the
 // list ends in empty entries.
 void CanonicalRecentList(std::vector<std::string>& files, std::vector<std::string>& scripts,
                          std::vector<std::string>& scriptFiles);
+
+// The paths of the recent list (g_RecentFiles), newest first, as the file system's bytes, its
+// empty entries left out: the charts whose folders the file dialogs offer.
+std::vector<std::string> RecentChartPaths();
 
 // Menu caption of entry index: "&", the index as one upper-case base-16 digit, a blank, then
 // the path as shown (plat::PathShown) with each "&" doubled so that it shows as written.

@@ -1,9 +1,16 @@
 #include "frame/settings.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "chartfmt/globals.h"
 #include "platform/core/ansitext.h"
@@ -36,17 +43,23 @@ std::vector<std::string> g_RecentScriptFiles(kDefRecentNum + 1);
 namespace {
 
 constexpr size_t kValueBuffer = 10;    // [Default], [Window], [Visibility], [Etc]
-constexpr size_t kRecentBuffer = 255;  // [Recent]
+constexpr size_t kRecentBuffer = 255;  // [Recent], a value written as text
+// The longest recent value kept (a path's limit), and the buffer its escaped form is read with.
+constexpr size_t kRecentValueMax = 4096;
+constexpr size_t kEscapedBuffer = 6 + 3 * kRecentValueMax + 2;
 
 // Frame bounds written for a frame closed minimised or maximised.
 constexpr const char* kRestoreWidth = " 10200";
 constexpr const char* kRestoreHeight = " 8460";
 
-// The settings file as LoadSettings read it, once for all its keys.
+// The settings file as LoadSettings read it, once for all its keys; under it, when that is the
+// user's file, the install folder's, whose values stand where the user's file has none.
 const plat::ProfileSnapshot* g_ini = nullptr;
+const plat::ProfileSnapshot* g_installIni = nullptr;
 
 std::string Value(const char* section, const char* key, const char* def) {
-  return g_ini->Get(section, key, def, kValueBuffer);
+  if (!g_installIni) return g_ini->Get(section, key, def, kValueBuffer);
+  return g_ini->Get(section, key, g_installIni->Get(section, key, def, kValueBuffer), kValueBuffer);
 }
 
 double NumberOf(const char* section, const char* key, const char* def) {
@@ -164,14 +177,61 @@ std::string RecentEntry(const std::string& value) {
   return star == std::string::npos ? std::string() : value.substr(0, star);
 }
 
+bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// A recent value as it comes back written as text: plain when it does so as written.
+bool RecentValuePlain(const std::string& text) {
+  if (text.find_first_of("*\r\n") != std::string::npos || StartsWith(text, kRecentBytesPrefix)) return false;
+  if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) return false;
+  // With its "*" the value must fit the read buffer, its terminating NUL aside.
+  if (static_cast<size_t>(plat::AnsiByteLen(text)) + 1 > kRecentBuffer - 1) return false;
+  return plat::DecodeAnsi(plat::EncodeAnsi(text)) == text;
+}
+
+bool EscapedLiterally(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '%' && c != '*' && c != '\\' && c != '~';
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The bytes of an escaped value (after the prefix, before the "*"); nothing when it is not one.
+std::optional<std::string> Unescaped(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c != '%') {
+      if (!EscapedLiterally(c)) return std::nullopt;
+      out += static_cast<char>(c);
+      continue;
+    }
+    const int hi = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+    const int lo = hi >= 0 ? HexDigit(text[i + 2]) : -1;
+    if (lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+std::string RecentValueAt(const std::string& key) {
+  return RecentValueOf(g_ini->Get("Recent", key, "*", kEscapedBuffer));
+}
+
 void ReadRecent() {
   std::vector<std::string> files, scripts, scriptFiles;
   for (int i = 0; i <= g_RecentNum; ++i) {
     const std::string key = std::to_string(i);
-    std::string file = RecentEntry(g_ini->Get("Recent", key, "*", kRecentBuffer));
-    std::string script = RecentEntry(g_ini->Get("Recent", key + "S", "*", kRecentBuffer));
+    std::string file = RecentValueAt(key);
+    std::string script = RecentValueAt(key + "S");
     // Missing in files written before entries kept their script's file.
-    std::string scriptFile = RecentEntry(g_ini->Get("Recent", key + "F", "*", kRecentBuffer));
+    std::string scriptFile = RecentValueAt(key + "F");
     // An empty entry ends the list, so the entries after a lost one move up.
     if (!file.empty()) {
       files.push_back(std::move(file));
@@ -199,6 +259,37 @@ std::string FailureWords(const plat::ProfileWriteFailure& f) {
   return words;
 }
 
+// Creates the missing folders above the user's settings file, each private to the user (0700);
+// 0, or the system's error number.
+int MakeUserFolders(const std::string& file) {
+  const size_t last = file.rfind('/');
+  if (last == std::string::npos || last == 0) return 0;
+  const std::string folder = file.substr(0, last);
+  for (size_t at = 1; at != std::string::npos;) {
+    at = folder.find('/', at + 1);
+    const std::string part = folder.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// The install folder can take a new file from the user the program runs as.
+bool InstallFolderWritable() {
+  const std::string folder = g_InstallDir.empty() ? std::string(".") : g_InstallDir;
+  struct stat st {};
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  const passwd* pw = getpwuid(geteuid());
+  return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? std::string(pw->pw_dir) : std::string();
+}
+
 // The values SaveSettings writes, in order; the file is replaced once with all of them.
 class Writes {
  public:
@@ -207,8 +298,13 @@ class Writes {
   }
   // Empty, or why the file was not written as asked.
   std::string Commit() const {
+    const std::string path = SettingsPath();
+    if (path != InstallSettingsPath()) {
+      const int err = MakeUserFolders(path);
+      if (err != 0) return plat::FileErrorWords(err);
+    }
     plat::ProfileWriteFailure why;
-    return plat::WriteProfileStrings(entries_, SettingsPath(), &why) ? std::string() : FailureWords(why);
+    return plat::WriteProfileStrings(entries_, path, &why) ? std::string() : FailureWords(why);
   }
 
  private:
@@ -217,15 +313,58 @@ class Writes {
 
 }  // namespace
 
-std::string SettingsPath() { return g_InstallDir + "Mirkan.ini"; }
+std::string InstallSettingsPath() { return g_InstallDir + "Mirkan.ini"; }
 
-bool RecentValueHoldable(const std::string& text) {
-  if (text.find_first_of("*\r\n") != std::string::npos) return false;
-  if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) return false;
-  // With its "*" the value must fit the read buffer, its terminating NUL aside.
-  if (static_cast<size_t>(plat::AnsiByteLen(text)) + 1 > kRecentBuffer - 1) return false;
-  return plat::DecodeAnsi(plat::EncodeAnsi(text)) == text;
+std::string UserSettingsPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config && config[0] == '/') {
+    folder = config;
+  } else {
+    const std::string home = HomeFolder();
+    if (home.empty()) return std::string();
+    folder = home + (home.back() == '/' ? "" : "/") + ".config";
+  }
+  if (folder.back() != '/') folder += '/';
+  return folder + "mirkan/Mirkan.ini";
 }
+
+std::string SettingsPath() {
+  if (InstallFolderWritable()) return InstallSettingsPath();
+  const std::string own = UserSettingsPath();
+  return own.empty() ? InstallSettingsPath() : own;
+}
+
+std::string RecentValueText(const std::string& value) {
+  if (RecentValuePlain(value)) return value;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = kRecentBytesPrefix;
+  for (const char ch : value) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (EscapedLiterally(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string RecentValueOf(const std::string& text) {
+  if (StartsWith(text, kRecentBytesPrefix)) {
+    const size_t star = text.find('*');
+    if (star == std::string::npos) return std::string();
+    const size_t head = std::string_view(kRecentBytesPrefix).size();
+    if (std::optional<std::string> bytes = Unescaped(std::string_view(text).substr(head, star - head)))
+      return HasLineBreak(*bytes) ? std::string() : *bytes;
+    // Not written escaped (a title of an older file that starts so): read as text.
+  }
+  return RecentEntry(plat::AnsiLeft(text, kRecentBuffer - 1));
+}
+
+bool RecentValueHoldable(const std::string& text) { return !HasLineBreak(text) && text.size() <= kRecentValueMax; }
 
 std::string BoolToText(int16_t flag) { return flag == -1 ? "True" : "False"; }
 
@@ -257,10 +396,14 @@ void ResetSettings() {
 }
 
 void LoadSettings(FrameSettingsPort& port) {
-  const plat::ProfileSnapshot ini(SettingsPath());
+  const std::string path = SettingsPath();
+  const plat::ProfileSnapshot ini(path);
+  std::optional<plat::ProfileSnapshot> install;
+  if (path != InstallSettingsPath()) install.emplace(InstallSettingsPath());
   g_ini = &ini;
+  g_installIni = install ? &*install : nullptr;
   struct Release {
-    ~Release() { g_ini = nullptr; }
+    ~Release() { g_ini = g_installIni = nullptr; }
   } release;
   ReadDefaults();
   SizeWindowTable(g_MaxWindows);
@@ -308,17 +451,17 @@ std::string SaveSettings(const FrameSettingsPort& port) {
     const std::string script = k < g_RecentScripts.size() ? g_RecentScripts[k] : std::string();
     const std::string scriptFile = k < g_RecentScriptFiles.size() ? g_RecentScriptFiles[k] : std::string();
     const std::string key = std::to_string(i);
-    // A path or script the file cannot give back as written empties its whole slot: its three
-    // keys go together, and the entries after it move up on reading.
+    // A path or script the file cannot keep empties its whole slot: its three keys go together,
+    // and the entries after it move up on reading.
     const bool holdable = RecentValueHoldable(file) && RecentValueHoldable(script) && RecentValueHoldable(scriptFile);
     if (!holdable) {
       for (const char* suffix : {"", "S", "F"}) write("Recent", key + suffix, std::string());
       continue;
     }
-    write("Recent", key, file.empty() ? std::string() : file + "*");
-    write("Recent", key + "S", file.empty() ? std::string() : script + "*");
+    write("Recent", key, file.empty() ? std::string() : RecentValueText(file) + "*");
+    write("Recent", key + "S", file.empty() ? std::string() : RecentValueText(script) + "*");
     // The script's file beside its title, which older versions read alone.
-    write("Recent", key + "F", file.empty() ? std::string() : scriptFile + "*");
+    write("Recent", key + "F", file.empty() ? std::string() : RecentValueText(scriptFile) + "*");
   }
 
   write("Etc", "Wheel", plat::NumberToText(g_Wheel));

@@ -1,5 +1,5 @@
-// The settings file "Mirkan.ini" in the install folder: the settings globals, read once at
-// start-up and partly written back at exit. Qt-free: the frame's placement and menu check
+// The settings file "Mirkan.ini": the settings globals, read once at start-up and partly
+// written back at exit. Qt-free: the frame's placement and menu check
 // marks pass through FrameSettingsPort, which the frame implements.
 #pragma once
 #include <cstdint>
@@ -53,25 +53,46 @@ class FrameSettingsPort {
 // Every settings global at its default; the recent lists empty with entries 0 .. g_RecentNum.
 void ResetSettings();
 
-// Full path of the settings file: g_InstallDir + "Mirkan.ini".
+// The install folder's settings file: g_InstallDir + "Mirkan.ini".
+std::string InstallSettingsPath();
+// The user's own settings file: $XDG_CONFIG_HOME/mirkan/Mirkan.ini, with ~/.config where that
+// variable is unset or not an absolute path; empty when no home folder is known.
+std::string UserSettingsPath();
+// The settings file the program writes: the install folder's where that folder can be written
+// (by the user the program runs as), else the user's own (a shared install).
 std::string SettingsPath();
 
 // Reads every setting, sizes the window table and the recent lists, and applies the frame's
-// placement and check marks through port.
+// placement and check marks through port. From the install folder's file where the settings
+// live there. Where they live in the user's file, each value is read from the user's file where
+// it holds the key and otherwise from the install folder's (which an administrator's [Default]
+// keeps working through), except the recent list, which is the user's file's alone.
 void LoadSettings(FrameSettingsPort& port);
-// Writes [Window], [Visibility], [Recent] and [Etc] (never [Default]). Empty when every value
-// was written; else why not, in the user's words. A file that could not be read or replaced is
-// left as it was; a value that a line cannot hold is left out and the others are written.
+// Writes [Window], [Visibility], [Recent] and [Etc] (never [Default]) into SettingsPath(),
+// creating the user's folders it needs (mode 0700). Empty when every value was written; else why
+// not, in the user's words. A file that could not be read or replaced is left as it was; a
+// value that a line cannot hold is left out and the others are written.
 std::string SaveSettings(const FrameSettingsPort& port);
 // What the user is told when SaveSettings gave why: that the settings were not saved, the
 // file's path and why, one to a line.
 std::string SettingsUnsavedMessage(const std::string& why);
 
-// True when a recent value (a path, a script title or a script's file name) reads back from
-// the settings file as it was written. The file is ANSI text and a value is read from its
-// leading blanks on, up to its first "*", at most 254 bytes of it: a text with a "*", a line
-// break or a leading blank, a character the code page lacks (written as "?"), or too long,
-// comes back otherwise, and a path then names no file.
+// A recent value (a path, a script title or a script's file name, as bytes) is kept in the
+// settings file as text followed by "*". The file is ANSI text, and a value is read from its
+// first non-blank up to its first "*", at most 254 bytes of it. A value that comes back so as
+// written is written so (as ever). Any other (a character the code page lacks, bytes that are
+// no UTF-8, a "*", a leading blank, more than 253 bytes) is written escaped: kRecentBytesPrefix,
+// then its bytes with each one outside printable ASCII, and each "%", "*", "\" and "~", as "%"
+// and two upper-case hex digits. No path of the list starts with the prefix (they are
+// absolute); a title that does is written escaped too.
+inline constexpr const char* kRecentBytesPrefix = "bytes:";
+// The form a recent value takes in the file, without its "*".
+std::string RecentValueText(const std::string& value);
+// The value a recent key's text (as the profile reads it, "*" and all) gives; empty for one the
+// file lost (no "*", or an escaped value with a line break).
+std::string RecentValueOf(const std::string& text);
+// True when the settings file keeps the recent value: false only for one with a line break,
+// which a line cannot hold and the list leaves out, and for one longer than a path can be.
 bool RecentValueHoldable(const std::string& text);
 
 std::string BoolToText(int16_t flag);         // "True" for -1, else "False"

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -69,6 +71,17 @@ class Settings : public ::testing::Test {
   FakeFrame LoadDefault(const std::string& key, const std::string& value) {
     return LoadFrom("[Default]\r\n" + key + "=" + value + "\r\n");
   }
+  // From a fresh start with an empty settings file, saves these recent lists; the file says
+  // nothing back.
+  void SaveRecent(std::vector<std::string> files, std::vector<std::string> scripts,
+                  std::vector<std::string> scriptFiles) {
+    ResetSettings();
+    FakeFrame f = LoadFrom("");
+    g_RecentFiles = std::move(files);
+    g_RecentScripts = std::move(scripts);
+    g_RecentScriptFiles = std::move(scriptFiles);
+    EXPECT_EQ(SaveSettings(f), "");
+  }
   std::string File() const { return dir.Read("Mirkan.ini"); }
   // The raw text after "key=" in the file (blanks kept), or nullopt.
   std::optional<std::string> Raw(const std::string& key) const {
@@ -81,6 +94,9 @@ class Settings : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  // The user's settings folder, never the real one.
+  testsupport::TempDir conf;
+  testsupport::ScopedEnv xdg{"XDG_CONFIG_HOME", conf.path()};
 };
 
 TEST_F(Settings, NoFileGivesDefaultsAndTheDesignedFrame) {
@@ -332,18 +348,22 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     const char* name;
     const char* placed;   // written into a fresh folder first
     const char* install;  // the install folder below it
+    const char* file;     // the settings file named
     uint64_t sizeLimit;   // 0: none
     const char* why;
   } cases[] = {
-      {"a folder in the file's place", "Mirkan.ini/inside", "", 0, "同じ名前のフォルダがあります。"},
-      {"an install folder that is a file", "plain", "plain/", 0, "パスの途中に、フォルダではなくファイルがあります。"},
-      {"a disk that fills up", "Mirkan.ini", "", 16, "ファイルの大きさの上限を超えました。"},
+      {"a folder in the file's place", "Mirkan.ini/inside", "", "Mirkan.ini", 0, "同じ名前のフォルダがあります。"},
+      // No install folder to write: the user's folder, here a file too.
+      {"an install folder that is a file", "plain", "plain/", "plain/mirkan/Mirkan.ini", 0,
+       "パスの途中に、フォルダではなくファイルがあります。"},
+      {"a disk that fills up", "Mirkan.ini", "", "Mirkan.ini", 16, "ファイルの大きさの上限を超えました。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir here;
     here.Write(c.placed, old);
     g_InstallDir = here.path() + "/" + c.install;
+    testsupport::ScopedEnv user("XDG_CONFIG_HOME", here.path() + "/plain");
     FakeFrame f;
     std::string why;
     auto save = [&] { why = SaveSettings(f); };
@@ -353,7 +373,7 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
       save();
     EXPECT_EQ(why, c.why);
     EXPECT_EQ(SettingsUnsavedMessage(why),
-              "設定を保存できませんでした。\r\n" + here.path() + "/" + c.install + "Mirkan.ini\r\n" + c.why);
+              "設定を保存できませんでした。\r\n" + here.path() + "/" + c.file + "\r\n" + c.why);
     EXPECT_EQ(here.Read(c.placed), old);
   }
 }
@@ -375,55 +395,81 @@ TEST_F(Settings, ARecentPathWithALineBreakEmptiesItsSlot) {
   EXPECT_EQ(Raw("2"), "/c/ok.nxl*");
 }
 
-TEST(RecentValueHoldable, OnlyWhatTheFileGivesBackAsWritten) {
+// Every recent value comes back with its bytes through the file: one the ANSI text gives back as
+// written is written as ever; any other escaped, in ASCII.
+TEST_F(Settings, RecentValuesComeBackWithTheirBytes) {
   const struct {
-    std::string text;
-    bool held;
+    const char* name;
+    std::string value;
+    bool plain;
   } cases[] = {
-      {"/c/a b/one.nxl", true},
-      {"/c/曲/譜面①.nxl", true},  // the code page has these
-      {"", true},                 // an entry without a script file
-      {"/c/곡 🎵/곡.nxl", false},  // "?" on disk
-      {"/c/é.nxl", false},
-      {"/c/w\xb3\xeb\xb7\xa1/song.nxl", false},  // names' bytes that are no UTF-8: read back as other text
-      {"/c/\x83\x5c\x95\x5c/song.nxl", false},
-      {"/c/a*b.nxl", false},  // read up to its "*"
-      {"/c/a\nb.nxl", false},
-      {" /c/a.nxl", false},  // read from its first character that is no blank
-      {"/" + std::string(252, 'b'), true},
-      {"/" + std::string(253, 'a'), false},                                        // its "*" is cut off
-      {std::string(126, 'x') + std::string("曲") + std::string(125, 'y'), true},   // 253 bytes
-      {std::string(126, 'x') + std::string("曲") + std::string(126, 'y'), false},  // 254 bytes
+      {"code page letters", "/c/曲/譜面①.nxl", true},
+      {"blanks", "/c/a b/one  two.nxl", true},
+      {"a UTF-8 letter the code page lacks", "/home/u/Música/song.nxl", false},
+      {"hangul and an emoji", "/c/곡 🎵/곡.nxl", false},
+      {"CP932 bytes", "/c/\x83\x5c\x95\x5c/song.nxl", false},
+      {"CP949 bytes", "/c/w\xb3\xeb\xb7\xa1/song.nxl", false},
+      {"a star, percent, backslash and tilde", "/c/a*b%41\\~.nxl", false},
+      {"a leading blank", " /c/a.nxl", false},
+      {"253 bytes", "/" + std::string(252, 'b'), true},
+      {"254 bytes", "/" + std::string(253, 'a'), false},
+      {"a path of 4096 bytes none of them ASCII", "/" + std::string(4095, '\xe9'), false},
+      {"a title that starts as an escaped one", "bytes:Nexal", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(RecentValueHoldable(c.text), c.held) << c.text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveRecent({"/c/new.nxl", c.value, "", "", ""}, {"Nexal", c.value, "", "", ""}, {"nexal.dfn", c.value, "", "", ""});
+    const std::optional<std::string> raw = Raw("1");
+    ASSERT_TRUE(raw);
+    if (c.plain) {
+      EXPECT_EQ(plat::DecodeAnsi(*raw), c.value + "*");
+    } else {
+      EXPECT_EQ(raw->rfind(kRecentBytesPrefix, 0), 0u) << *raw;
+      for (const unsigned char ch : *raw) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << *raw;
+    }
+    EXPECT_EQ(Raw("1S"), raw);
+    EXPECT_EQ(Raw("1F"), raw);
+    EXPECT_EQ(RecentValueOf(RecentValueText(c.value) + "*"), c.value);
+
+    Load();
+    EXPECT_EQ(g_RecentFiles, (std::vector<std::string>{"/c/new.nxl", c.value, "", "", ""}));
+    EXPECT_EQ(g_RecentScripts, (std::vector<std::string>{"Nexal", c.value, "", "", ""}));
+    EXPECT_EQ(g_RecentScriptFiles, (std::vector<std::string>{"nexal.dfn", c.value, "", "", ""}));
+  }
 }
 
-// A recent entry the file cannot give back as written (a path, title or script file) empties
-// its whole slot: the file keeps ANSI text without a dead "?" entry, and on reading the entries
-// after it move up.
-TEST_F(Settings, ARecentEntryTheFileCannotHoldEmptiesItsSlotAndTheOthersMoveUpOnReading) {
+// Values older versions wrote read as they always did, "bytes:" at their head or not; an escaped
+// value that is cut off or holds a line break is lost as a cut one always was.
+TEST_F(Settings, RecentValuesOfOlderFilesAndDamagedEscapes) {
+  LoadFrom(
+      "[Recent]\r\n"
+      "0=/c/one.nxl*\r\n0S=bytes:50%*\r\n0F=bytes:%zz.dfn*\r\n"
+      "1=bytes:/c/a%0Ab.nxl*\r\n1S=Nexal*\r\n"
+      "2=bytes:/c/cut%E9\r\n2S=Nexal*\r\n"
+      "3=bytes:/c/%e9t%C3%A9.nxl*\r\n3S=Nexal*\r\n");
+  EXPECT_EQ(g_RecentFiles, (std::vector<std::string>{"/c/one.nxl", "/c/\xe9t\xc3\xa9.nxl", "", "", ""}));
+  EXPECT_EQ(g_RecentScripts[0], "bytes:50%");
+  EXPECT_EQ(g_RecentScriptFiles[0], "bytes:%zz.dfn");
+}
+
+// A recent entry the file cannot keep (a line break in its path, title or script file, or a
+// path longer than any) empties its whole slot: on reading the entries after it move up.
+TEST_F(Settings, ARecentEntryTheFileCannotKeepEmptiesItsSlotAndTheOthersMoveUpOnReading) {
   const struct {
     const char* name;
     std::string file, script, scriptFile;
   } cases[] = {
-      {"a folder of hangul and an emoji", "/c/곡 🎵/곡.nxl", "Nexal", "nexal.dfn"},
-      {"a star in the path", "/c/a*b.nxl", "Nexal", "nexal.dfn"},
-      {"a path too long", "/" + std::string(300, 'a'), "Nexal", "nexal.dfn"},
-      {"a script title the code page lacks", "/c/t.nxl", "넥살", "nexal.dfn"},
-      {"a script file the code page lacks", "/c/f.nxl", "Nexal", "넥살.dfn"},
+      {"a line break in the path", "/c/a\rb.nxl", "Nexal", "nexal.dfn"},
+      {"a path too long", "/" + std::string(4096, 'a'), "Nexal", "nexal.dfn"},
+      {"a line break in the script title", "/c/t.nxl", "Ne\nxal", "nexal.dfn"},
+      {"a line break in the script file", "/c/f.nxl", "Nexal", "ne\nxal.dfn"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSettings();
-    FakeFrame f = LoadFrom("");
-    g_RecentFiles = {"/c/new.nxl", c.file, "/c/old.nxl", "", ""};
-    g_RecentScripts = {"Nexal", c.script, "Dual", "", ""};
-    g_RecentScriptFiles = {"nexal.dfn", c.scriptFile, "dual.dfn", "", ""};
-    EXPECT_EQ(SaveSettings(f), "");
+    SaveRecent({"/c/new.nxl", c.file, "/c/old.nxl", "", ""}, {"Nexal", c.script, "Dual", "", ""},
+               {"nexal.dfn", c.scriptFile, "dual.dfn", "", ""});
     for (const char* key : {"1", "1S", "1F"}) EXPECT_EQ(Raw(key), "") << key;
     EXPECT_EQ(Raw("2"), "/c/old.nxl*");
-    EXPECT_EQ(File().find('?'), std::string::npos);
-    EXPECT_EQ(plat::EncodeAnsi(plat::DecodeAnsi(File())), File());
 
     Load();
     EXPECT_EQ(g_RecentFiles, (std::vector<std::string>{"/c/new.nxl", "/c/old.nxl", "", "", ""}));
@@ -554,7 +600,92 @@ TEST_F(Settings, WindowTableFollowsMaxWindowsAndKeepsContents) {
   EXPECT_EQ(g_Docs[1].Title, "open chart");
 }
 
-TEST_F(Settings, SettingsPathIsInTheInstallFolder) { EXPECT_EQ(SettingsPath(), dir.path() + "/Mirkan.ini"); }
+// An install folder the user may write keeps the settings; the user's folder is not read.
+TEST_F(Settings, SettingsPathIsInTheInstallFolderWhereThatCanBeWritten) {
+  testsupport::TempDir conf;
+  testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", conf.path());
+  conf.Write("mirkan/Mirkan.ini", "[Etc]\r\nWheel=8\r\n");
+  EXPECT_EQ(SettingsPath(), dir.path() + "/Mirkan.ini");
+  Load();
+  EXPECT_EQ(g_Wheel, 2);
+}
+
+TEST(UserSettingsPath, FollowsXdgConfigHomeElseTheHomeFolder) {
+  const struct {
+    std::optional<std::string> xdg;
+    std::string home, path;
+  } cases[] = {
+      {"/x/conf", "/h", "/x/conf/mirkan/Mirkan.ini"},          {"/x/conf/", "/h", "/x/conf/mirkan/Mirkan.ini"},
+      {std::nullopt, "/h", "/h/.config/mirkan/Mirkan.ini"},    {"", "/h/", "/h/.config/mirkan/Mirkan.ini"},
+      {"relative/conf", "/h", "/h/.config/mirkan/Mirkan.ini"},  // only an absolute path counts
+  };
+  for (const auto& c : cases) {
+    testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+    testsupport::ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(UserSettingsPath(), c.path) << c.xdg.value_or("(unset)");
+  }
+}
+
+// A shared install: the install folder belongs to someone else and may not be written. The
+// settings go to the user's own file, in folders made private to the user, and are read from
+// there next start; the install folder's file still gives what the user's does not hold (the
+// administrator's [Default]), but not its recent list. The super-user may write anywhere: the
+// test takes an ordinary user's rights where it runs as root.
+TEST_F(Settings, ASharedInstallKeepsTheSettingsInTheUsersConfigFolder) {
+  const std::string installed =
+      "[Default]\r\nRecentNum=3\r\nDefExt=tpl\r\n[Etc]\r\nWheel=8\r\n[Recent]\r\n0=/root/secret.nxl*\r\n";
+  dir.Write("Mirkan.ini", installed);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  testsupport::TempDir home;
+  const std::string conf = home.path() + "/conf";
+  testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", conf);
+  const bool root = geteuid() == 0;
+  if (root && chown(home.path().c_str(), 65534, 65534) != 0) GTEST_SKIP() << "the super-user cannot give a folder away";
+  struct Rights {
+    explicit Rights(bool drop) : dropped(drop && seteuid(65534) == 0) {}
+    ~Rights() {
+      if (dropped) {
+        EXPECT_EQ(seteuid(0), 0);
+      }
+    }
+    const bool dropped;
+  } rights(root);
+  if (rights.dropped != root) GTEST_SKIP() << "the super-user cannot take an ordinary user's rights";
+
+  const std::string own = conf + "/mirkan/Mirkan.ini";
+  EXPECT_EQ(SettingsPath(), own);
+  FakeFrame f = Load();
+  EXPECT_EQ(g_RecentNum, 2);
+  EXPECT_EQ(g_DefExt, "tpl");
+  EXPECT_EQ(g_Wheel, 8);
+  EXPECT_EQ(f.wheelItem, 3);
+  EXPECT_EQ(g_RecentFiles, std::vector<std::string>(3));
+
+  g_Wheel = 1;
+  g_RecentFiles[0] = "/home/u/음악/song.nxl";
+  g_RecentScripts[0] = "Nexal";
+  EXPECT_EQ(SaveSettings(f), "");
+  struct stat st {};
+  for (const std::string& folder : {conf, conf + "/mirkan"}) {
+    ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+  }
+  EXPECT_EQ(testsupport::ReadAll(dir.Path("Mirkan.ini")), installed);
+  EXPECT_EQ(testsupport::ReadAll(own).find("[Default]"), std::string::npos);
+
+  ResetSettings();
+  f = Load();
+  EXPECT_EQ(g_Wheel, 1);
+  EXPECT_EQ(g_RecentNum, 2);  // [Default] is the install folder's alone
+  EXPECT_EQ(g_RecentFiles, (std::vector<std::string>{"/home/u/음악/song.nxl", "", ""}));
+  EXPECT_EQ(g_RecentScripts[0], "Nexal");
+
+  // A user's folder that cannot be made is said, with the file it was for.
+  testsupport::ScopedEnv blocked("XDG_CONFIG_HOME", own);
+  const std::string why = SaveSettings(f);
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(SettingsUnsavedMessage(why), "設定を保存できませんでした。\r\n" + own + "/mirkan/Mirkan.ini\r\n" + why);
+}
 
 }  // namespace
 }  // namespace mk

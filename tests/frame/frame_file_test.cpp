@@ -19,6 +19,7 @@
 #include "frame/recent.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
+#include "platform/core/ansitext.h"
 #include "platform/core/profile.h"
 
 using namespace mk;
@@ -218,6 +219,50 @@ TEST_F(FrameTest, SaveWritesToTheKnownFileOrFallsBackToTheDialog) {
   g_SaveCancel = 0;
 }
 
+// A chart saved under a name whose extension another script claims would be read by that script
+// when opened again: the save asks first, and Cancel writes nothing.
+TEST_F(FrameTest, SavingUnderAnotherScriptsExtensionAsksFirst) {
+  ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
+  const DocData& d = g_Docs[g_CurWin];
+  const std::string own = d.FilePath;
+  const std::vector<std::string> recent = g_RecentFiles;
+  Frame().SetDirty();
+  const std::string probe = Sample("probe.s4k");
+  const testsupport::MsgMatch question = {.textContains = "「" + ScriptTitle(ScriptFor("s4k")) + "」",
+                                          .title = "確認",
+                                          .buttons = plat::MsgButtons::OkCancel};
+  desk_.ExpectSaveFile(Chosen(probe));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Cancel, question);
+  Frame().QuerySave(-1);
+  desk_.Verify();
+  EXPECT_EQ(g_SaveCancel, -1);
+  g_SaveCancel = 0;
+  EXPECT_FALSE(fs::exists(probe));
+  EXPECT_EQ(d.FilePath, own);
+  EXPECT_EQ(d.Dirty, -1);
+  EXPECT_EQ(g_RecentFiles, recent);
+
+  std::string error;
+  ASSERT_TRUE(WriteChartFile(probe + ".ref", d, 0, error)) << error;
+  desk_.ExpectSaveFile(Chosen(probe));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, question);
+  Frame().QuerySave(-1);
+  desk_.Verify();
+  EXPECT_EQ(d.FilePath, probe);
+  EXPECT_EQ(d.Dirty, 0);
+  EXPECT_EQ(Bytes(probe), Bytes(probe + ".ref"));  // in its own script's layout
+
+  // Its own script's extension, upper case or not, and one no script claims: nothing asked.
+  const size_t asked = desk_.CountOf(CallKind::MessageBox);
+  for (const char* name : {"again.nxl", "AGAIN.NXL", "notes.txt"}) {
+    desk_.ExpectSaveFile(Chosen(Sample(name)));
+    Frame().QuerySave(-1);
+    desk_.Verify();
+    EXPECT_TRUE(fs::exists(Sample(name))) << name;
+  }
+  EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), asked);
+}
+
 TEST_F(FrameTest, AFailedSaveKeepsTheMarkTheFileAndTheWindow) {
   ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
   Frame().SetDirty();
@@ -293,41 +338,53 @@ TEST_F(FrameTest, RecentEntriesFollowReadsAndWritesNewestFirst) {
   EXPECT_EQ(Frame().Menu("Menu_File_Recent_6"), nullptr);
 }
 
-// Charts read from or saved into a folder whose name the settings file (ANSI text) cannot hold
-// stay off the recent list: read again and again they push none of the real entries out, and
-// the file written at exit holds those entries and no "?".
-TEST_F(FrameTest, ChartsInAFolderTheSettingsFileCannotNameStayOffTheRecentList) {
-  const char* samples[] = {"nexal_sample.nxl", "simple_sample.s4k", "dual_sample.scd", "tapline_sample.tpl"};
-  const std::string lost = Install() + "곡 🎵/";
-  fs::create_directory(lost);
-  for (const char* s : samples) fs::copy_file(Sample(s), lost + s);
-  ASSERT_TRUE(Start());
-  for (const char* s : samples) Open(Sample(s));
-  const std::vector<std::string> want = {Sample(samples[3]), Sample(samples[2]), Sample(samples[1]), Sample(samples[0]),
-                                         ""};
-  ASSERT_EQ(g_RecentFiles, want);
-  for (const char* s : samples) {
-    Form1* w = Open(lost + s);
-    ASSERT_NE(w, nullptr) << s;
-    EXPECT_EQ(g_Docs[g_CurWin].FilePath, lost + s);
-    w->CloseWithoutQuestion();
-    Pump();
+// Charts in folders whose names the settings file (ANSI text) cannot write as they are (letters
+// the code page lacks, names' bytes that are no UTF-8) enter the recent list like any other: the
+// menu shows them as text, the file written at exit keeps their bytes, and the next start lists
+// them again, opens them and starts File > Open in the newest one's folder.
+TEST_F(FrameTest, ChartsInFoldersOfAnyNameEnterTheRecentListAndComeBackNextStart) {
+  const std::vector<std::string> folders = {Install() + "Música/", Install() + "음악/", Install() + "\x83\x5c\x95\x5c/",
+                                            Install() + "w\xb3\xeb\xb7\xa1/"};
+  for (const std::string& f : folders) {
+    fs::create_directory(f);
+    fs::copy_file(Sample("nexal_sample.nxl"), f + "song.nxl");
   }
-  ASSERT_NE(Open(lost + samples[0]), nullptr);  // read again
-  std::string error;
-  ASSERT_TRUE(ChartWrite(lost + "saved.nxl", "saved.nxl", g_CurWin, g_Docs[g_CurWin].ScriptNo, 0, &error)) << error;
-  EXPECT_EQ(g_RecentFiles, want);
-  EXPECT_EQ(Frame().Menu("Menu_File_Recent_5"), nullptr);
-  for (int i = 0; i < 4; ++i)
+  ASSERT_TRUE(Start());
+  for (const std::string& f : folders) ASSERT_NE(Open(f + "song.nxl"), nullptr) << f;
+  std::vector<std::string> want;
+  for (auto f = folders.rbegin(); f != folders.rend(); ++f) want.push_back(*f + "song.nxl");
+  want.push_back(Sample("nexal_sample.nxl"));
+  Open(want.back());
+  std::rotate(want.begin(), want.end() - 1, want.end());
+  ASSERT_EQ(g_RecentFiles, want);
+  EXPECT_EQ(RecentChartPaths(), want);
+  for (int i = 0; i < 5; ++i)
     EXPECT_EQ(Frame().Menu("Menu_File_Recent_" + std::to_string(i + 1))->text().toStdString(),
               RecentCaption(i, want[i]));
 
   Frame().close();
+  Pump();
   const std::string ini = dir_.Read("Mirkan.ini");
-  EXPECT_EQ(ini.find('?'), std::string::npos);
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(plat::GetProfileString("Recent", std::to_string(i), "", 255, Install() + "Mirkan.ini"), want[i] + "*");
-  EXPECT_EQ(plat::GetProfileString("Recent", "4", "-", 255, Install() + "Mirkan.ini"), "");
+  EXPECT_EQ(plat::EncodeAnsi(plat::DecodeAnsi(ini)), ini);
+  EXPECT_EQ(plat::GetProfileString("Recent", "0", "", 255, Install() + "Mirkan.ini"), want[0] + "*");
+  for (int i = 1; i < 5; ++i)
+    EXPECT_TRUE(StartsWith(plat::GetProfileString("Recent", std::to_string(i), "", 255, Install() + "Mirkan.ini"),
+                           kRecentBytesPrefix))
+        << i;
+
+  ResetSettings();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(g_RecentFiles, want);
+  ASSERT_NE(Frame().Menu("Menu_File_Recent_2"), nullptr);
+  EXPECT_EQ(Frame().Menu("Menu_File_Recent_2")->text().toStdString(), RecentCaption(1, want[1]));
+  EXPECT_TRUE(Frame().Menu("Menu_File_Recent_2")->isEnabled());
+  Frame().Menu("Menu_File_Recent_2")->trigger();
+  Pump();
+  EXPECT_EQ(g_Docs[g_CurWin].FilePath, want[1]);
+  EXPECT_EQ(g_RecentFiles[0], want[1]);
+  desk_.ExpectOpenFile(testsupport::Cancelled(), {.initialDir = folders[3]});
+  Frame().Menu_File_Open_Click();
+  desk_.Verify();
 }
 
 TEST_F(FrameTest, RecentEntriesFromTheSettingsAreGreyedWithoutTheirFileOrScript) {

@@ -1,7 +1,7 @@
 // Charts in folders whose names are not UTF-8 (archives made on Windows, unpacked by tools that
 // keep the names' bytes): opened from the command line and by drops, saved to their own file and
 // by the save dialog, their sounds and pictures previewed, test-played from such an install
-// folder; the recent list leaves such paths off without losing an entry.
+// folder; the recent list keeps them by their bytes.
 #include <unistd.h>
 
 #include <QApplication>
@@ -82,6 +82,13 @@ void WritePicture(const std::string& path) {
 
 const std::vector<std::string> kRecent = {"/r/one.nxl", "/r/two.nxl", "/r/three.nxl", "/r/four.nxl", ""};
 
+// The list after path was read or saved last: path at its head, the others one place down.
+std::vector<std::string> RecentAfter(const std::string& path, std::vector<std::string> list = kRecent) {
+  list.insert(list.begin(), path);
+  list.pop_back();
+  return list;
+}
+
 class PathBytesTest : public FrameTest, public ::testing::WithParamInterface<ByteName> {
  protected:
   // The folder named by the bytes, with the sample chart as song.nxl, kick.wav and title.bmp.
@@ -104,8 +111,8 @@ TEST_P(PathBytesTest, TheChartOpensSavesToItsOwnFileAndPreviewsItsFiles) {
   DocData& d = g_Docs[g_CurWin];
   ASSERT_EQ(d.FilePath, fs::canonical(folder).string() + "/song.nxl");
   EXPECT_EQ(Caption(g_CurWin).substr(0, 8), "song.nxl");
-  // Left off the list, and nothing pushed out of it.
-  EXPECT_EQ(g_RecentFiles, kRecent);
+  // At the head of the list, by its bytes.
+  EXPECT_EQ(g_RecentFiles, RecentAfter(d.FilePath));
 
   // Edited and saved: no dialog, and the chart's own file gets the new text.
   d.Artist = "Edited";
@@ -115,7 +122,7 @@ TEST_P(PathBytesTest, TheChartOpensSavesToItsOwnFileAndPreviewsItsFiles) {
   EXPECT_EQ(desk_.CountOf(CallKind::SaveFile), 0u);
   EXPECT_NE(testsupport::ReadAll(path).find("#ARTIST Edited\r\n"), std::string::npos);
   EXPECT_EQ(d.Dirty, 0);
-  EXPECT_EQ(g_RecentFiles, kRecent);
+  EXPECT_EQ(g_RecentFiles, RecentAfter(d.FilePath));
 
   // The sound preview plays the file there (here, without the library, it says so) and says
   // which one it does not find, the folder shown as text.
@@ -152,7 +159,7 @@ TEST_P(PathBytesTest, TheChartOpensSavesToItsOwnFileAndPreviewsItsFiles) {
   EXPECT_EQ(d.FilePath, fs::canonical(folder).string() + "/" + GetParam().bytes + ".nxl");
   const std::string caption = Caption(g_CurWin);
   EXPECT_EQ(caption.substr(0, caption.find(" - ")), plat::PathShown(GetParam().bytes) + ".nxl");
-  EXPECT_EQ(g_RecentFiles, kRecent);
+  EXPECT_EQ(g_RecentFiles, RecentAfter(d.FilePath, RecentAfter(fs::canonical(folder).string() + "/song.nxl")));
 
   // The save question names the file as text.
   d.Artist = "Again";

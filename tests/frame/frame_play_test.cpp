@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/globals.h"
@@ -272,24 +271,7 @@ class StartingDesktop : public testsupport::ScopedDesktop {
   plat::QtDesktop real_;
 };
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST_F(FrameTest, TheFakePlayerIsStartedWithItsArgumentsAlsoFromAnInstallFolderWithBlanks) {
   const std::string install = dir_.path() + "/my \"install\" folder/";

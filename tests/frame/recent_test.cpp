@@ -56,29 +56,31 @@ TEST(RecentTest, AddingMovesOrInsertsAtTheHead) {
   }
 }
 
-// The list holds what the settings file keeps: a path it cannot give back leaves the list as it
-// was, however often it is read, so no entry that would come back is pushed out.
+// The list holds what the settings file keeps: every path but one with a line break (which a
+// line cannot hold) or longer than any path; such a path leaves the list as it was, however often
+// it is read, so no entry that would come back is pushed out.
 TEST(RecentTest, APathTheSettingsFileCannotHoldNeverEntersOrPushesOthersOut) {
   const List full = {"/c/a.nxl", "/c/b.nxl", "/c/c.nxl", "/c/d.nxl", "/c/e.nxl"};
-  for (const std::string& path : List{"/c/곡 🎵/곡.nxl", "/c/a*b.nxl", "/c/a\nb.nxl", "/" + std::string(300, 'p')}) {
+  for (const std::string& path : List{"/c/a\nb.nxl", "/c/a\rb.nxl", "/" + std::string(4096, 'p')}) {
     List files = full, scripts(5, "Nexal"), scriptFiles(5, "nexal.dfn");
     for (int i = 0; i < 3; ++i) AddRecentEntry(files, scripts, scriptFiles, path, "Nexal", "nexal.dfn");
     EXPECT_EQ(files, full) << path;
     EXPECT_EQ(scripts, List(5, "Nexal")) << path;
     EXPECT_EQ(scriptFiles, List(5, "nexal.dfn")) << path;
   }
-  // A folder of characters the file holds enters as ever.
+  // Any other name enters: letters the code page lacks, names' bytes that are no UTF-8, a "*".
   List files = full, scripts(5), scriptFiles(5);
-  AddRecentEntry(files, scripts, scriptFiles, "/c/曲/譜面.nxl", "Nexal", "nexal.dfn");
-  EXPECT_EQ(files, (List{"/c/曲/譜面.nxl", "/c/a.nxl", "/c/b.nxl", "/c/c.nxl", "/c/d.nxl"}));
+  for (const char* path : {"/c/곡 🎵/곡.nxl", "/c/\x83\x5c\x95\x5c/s.nxl", "/c/a*b.nxl"})
+    AddRecentEntry(files, scripts, scriptFiles, path, "Nexal", "nexal.dfn");
+  EXPECT_EQ(files, (List{"/c/a*b.nxl", "/c/\x83\x5c\x95\x5c/s.nxl", "/c/곡 🎵/곡.nxl", "/c/a.nxl", "/c/b.nxl"}));
 
-  // A script title or file name it cannot give back is listed empty; the path enters.
-  AddRecentEntry(files, scripts, scriptFiles, "/c/t.nxl", "넥살", "넥살.dfn");
+  // A script title or file name it cannot keep is listed empty; the path enters.
+  AddRecentEntry(files, scripts, scriptFiles, "/c/t.nxl", "Nex\nal", "nex\nal.dfn");
   EXPECT_EQ(files[0], "/c/t.nxl");
   EXPECT_EQ(scripts[0], "");
   EXPECT_EQ(scriptFiles[0], "");
-  AddRecentEntry(files, scripts, scriptFiles, "/c/u.nxl", "Nexal", "넥살.dfn");
-  EXPECT_EQ(scripts[0], "Nexal");
+  AddRecentEntry(files, scripts, scriptFiles, "/c/u.nxl", "넥살", "nex\nal.dfn");
+  EXPECT_EQ(scripts[0], "넥살");
   EXPECT_EQ(scriptFiles[0], "");
 }
 
@@ -86,7 +88,7 @@ TEST(RecentTest, APathTheSettingsFileCannotHoldNeverEntersOrPushesOthersOut) {
 // close up.
 TEST(RecentTest, CanonicalPathsTheSettingsFileCannotHoldLeaveTheList) {
   testsupport::TempDir dir;
-  const std::string real = dir.path() + "/곡";
+  const std::string real = dir.path() + "/a\nb";
   std::filesystem::create_directory(real);
   std::filesystem::create_directory_symlink(real, dir.path() + "/link");
   List files = {"/c/a.nxl", dir.path() + "/link/x.nxl", "/c/b.nxl", ""};

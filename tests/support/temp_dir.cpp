@@ -27,6 +27,21 @@ TempDir::TempDir() {
   path_ = ec ? std::string(buf.data()) : real.string();
 }
 
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value)
+    setenv(name, value->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_)
+    setenv(name_, old_->c_str(), 1);
+  else
+    unsetenv(name_);
+}
+
 TempDir::~TempDir() {
   if (path_.empty()) return;
   std::error_code ec;

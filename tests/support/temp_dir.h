@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,19 @@ class TempDir {
 // Raw bytes of a file at a full path ("" when it cannot be read), and writing them.
 std::string ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, std::string_view bytes);
+
+// Sets an environment variable (or, with no value, unsets it) for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 // Runs fn with every file of the process held to at most bytes, so that a write past them fails
 // (EFBIG) as one on a full disk would; the limit is lifted again when fn returns. Keep fn short:
