@@ -293,6 +293,8 @@ void FormP::PreviewPlay(const std::string& file) {
     SetPanelText("Note", kPreviewMissingText + plat::PathShown(file));
     return;
   }
+  // The note an earlier row left no longer holds for this one.
+  if (note_.startsWith(QString::fromUtf8(kPreviewMissingText))) SetPanelText("Note", "");
   if (!sound_.Available()) {
     ErrorBox(SoundLibraryMissingText(kSoundLibraryFile, sound_.Error()));
     return;

@@ -1,4 +1,5 @@
-// Mirkan: the chart editor. Each command-line argument is the path of a chart to open.
+// Mirkan: the chart editor. Each command-line argument is the path of a chart to open (frame/cmdline.h
+// tells them from the toolkit's options).
 #include <QApplication>
 #include <QFont>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "chartview/icons.h"
 #include "chartview/mixedbutton.h"
 #include "chartview/picturebox.h"
+#include "frame/cmdline.h"
 #include "frame/formp.h"
 #include "platform/gfx/pathsource.h"
 #include "platform/gfx/picture.h"
@@ -49,7 +51,9 @@ void ShowGesture(mk::FormP& frame, const std::string& gesture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // A chart named like one of the toolkit's options ("-style=t.nxl") is not handed to it.
+  mk::CommandLine commandLine(argc, argv);
+  QApplication app(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());
   QApplication::setStyle(mk::WithDeferredBarIcons(QStyleFactory::create(QApplication::style()->name())));
   // Until the frame is first drawn, the raster engine's large fills run on one helper thread
   // instead of starting one per processor, which costs more than the first screen's few fills.
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
   mk::FrameOptions options;
   // Both as the file system's bytes: Qt's text forms of them lose a name that is not UTF-8.
   options.installDir = plat::ProgramFolder();
-  for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
+  options.args = commandLine.Charts();
   options.quit = [] { QCoreApplication::exit(0); };
   options.splash = true;
 

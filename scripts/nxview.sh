@@ -9,9 +9,11 @@
 # calls run in the other order.
 #
 # The player to run: the variable MIRKAN_PLAYER, or else the line "player=..." in nxview.conf
-# beside this script. It is a command line (quotes group words); {chart} in it stands for the
-# chart file and {measure} for the measure to start from (0 for -play). Without {chart} the
-# chart is added as the last argument. Example:
+# beside this script. It is a command line: blanks part words, '...' and "..." group them (taken
+# as they stand inside), a "\" outside them keeps the character after it. {chart} in a word stands
+# for the chart file, exactly as its path is whatever its folders are named, and {measure} for the
+# measure to start from (0 for -play). Without {chart} the chart is added as the last argument. A
+# command line with a quote left open is refused and nothing is run. Example:
 #   player=/opt/myplayer/run --from {measure} {chart}
 #
 # What this script keeps (the chart to play, the player it started) lives in a folder that is the
@@ -159,6 +161,59 @@ await_loads() {
   done
 }
 
+# The words of a command line into words(); fails when a quote is left open or the line ends in
+# a lone "\". Only the command line is read: the chart's path never goes through it.
+split_words() {
+  local s="$1" w="" c in=0
+  words=()
+  while [ -n "$s" ]; do
+    c="${s:0:1}"
+    s="${s:1}"
+    case "$c" in
+      [[:space:]])
+        [ $in -eq 1 ] && words+=("$w")
+        w=""
+        in=0
+        continue
+        ;;
+      "'" | '"')
+        [[ "$s" == *"$c"* ]] || return 1
+        w+="${s%%"$c"*}"
+        s="${s#*"$c"}"
+        ;;
+      \\)
+        [ -n "$s" ] || return 1
+        w+="${s:0:1}"
+        s="${s:1}"
+        ;;
+      *) w+="$c" ;;
+    esac
+    in=1
+  done
+  [ $in -eq 1 ] && words+=("$w")
+  return 0
+}
+
+# The word with each {chart} and {measure} replaced, in one pass from the left: what is put in is
+# never looked at again, so a path holding "{measure}", "&" or "\" stays as it is.
+substituted() {
+  local rest="$1" out=""
+  while [[ "$rest" == *"{"* ]]; do
+    out+="${rest%%"{"*}"
+    rest="${rest#*"{"}"
+    if [[ "$rest" == "chart}"* ]]; then
+      out+="$chart"
+      rest="${rest#"chart}"}"
+    elif [[ "$rest" == "measure}"* ]]; then
+      out+="$measure"
+      rest="${rest#"measure}"}"
+    else
+      out+="{"
+    fi
+  done
+  REPLY="$out$rest"
+}
+
 player_command() {
   if [ -n "${MIRKAN_PLAYER:-}" ]; then
     printf '%s' "$MIRKAN_PLAYER"
@@ -172,6 +227,14 @@ play() {
   cmd="$(player_command)"
   if [ -z "$cmd" ]; then
     say "no player is set: put its command line in MIRKAN_PLAYER or as \"player=...\" in $here/nxview.conf"
+    exit 1
+  fi
+  if ! split_words "$cmd"; then
+    say "the player's command line has a quote left open (or ends in a lone \\): nothing is run: $cmd"
+    exit 1
+  fi
+  if [ ${#words[@]} -eq 0 ]; then
+    say "the player's command line names no program: $cmd"
     exit 1
   fi
   await_loads
@@ -189,18 +252,12 @@ play() {
     say "no chart to play: the chart was not handed over with -load"
     exit 1
   fi
-  words=()
-  while IFS= read -r w; do words+=("$w"); done < <(printf '%s\n' "$cmd" | xargs -n 1 printf '%s\n' 2>/dev/null)
-  if [ ${#words[@]} -eq 0 ]; then
-    say "the player's command line cannot be read: $cmd"
-    exit 1
-  fi
   args=()
   placed=0
   for w in "${words[@]}"; do
     case "$w" in *"{chart}"*) placed=1 ;; esac
-    w="${w//\{chart\}/$chart}"
-    args+=("${w//\{measure\}/$measure}")
+    substituted "$w"
+    args+=("$REPLY")
   done
   [ $placed -eq 1 ] || args+=("$chart")
   if ! command -v "${args[0]}" >/dev/null 2>&1; then

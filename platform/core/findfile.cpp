@@ -11,6 +11,7 @@
 
 #include "platform/core/ansitext.h"
 #include "platform/core/filestamp.h"
+#include "platform/core/pathtext.h"
 
 namespace plat {
 
@@ -30,17 +31,75 @@ void ForEachChar(const std::string& s, bool ansi, F&& f) {
   }
 }
 
-// s with its ASCII letters in lower case; a byte of a double-byte character is no letter.
+// The lower-case form of a letter beyond ASCII that the code page holds (full-width Latin, Greek,
+// Cyrillic), written over the same number of bytes: in UTF-8 at c (n bytes, well-formed), or in
+// the code page's two bytes. Other characters stay as they are.
+void FoldUtf8Letter(unsigned char* c, size_t n) {
+  if (n == 3 && c[0] == 0xEF && c[1] == 0xBC && c[2] >= 0xA1 && c[2] <= 0xBA) {  // U+FF21..FF3A
+    c[1] = 0xBD;
+    c[2] = static_cast<unsigned char>(c[2] - 0x20);
+  } else if (n == 2 && c[0] == 0xCE && c[1] >= 0x91 && c[1] <= 0x9F) {  // U+0391..039F
+    c[1] = static_cast<unsigned char>(c[1] + 0x20);
+  } else if (n == 2 && c[0] == 0xCE && c[1] >= 0xA0 && c[1] <= 0xA9 && c[1] != 0xA2) {  // U+03A0..03A9
+    c[0] = 0xCF;
+    c[1] = static_cast<unsigned char>(c[1] - 0x20);
+  } else if (n == 2 && c[0] == 0xD0 && c[1] == 0x81) {  // U+0401
+    c[0] = 0xD1;
+    c[1] = 0x91;
+  } else if (n == 2 && c[0] == 0xD0 && c[1] >= 0x90 && c[1] <= 0x9F) {  // U+0410..041F
+    c[1] = static_cast<unsigned char>(c[1] + 0x20);
+  } else if (n == 2 && c[0] == 0xD0 && c[1] >= 0xA0 && c[1] <= 0xAF) {  // U+0420..042F
+    c[0] = 0xD1;
+    c[1] = static_cast<unsigned char>(c[1] - 0x20);
+  }
+}
+
+void FoldAnsiLetter(unsigned char* c) {
+  if (c[0] == 0x82 && c[1] >= 0x60 && c[1] <= 0x79)  // Ａ..Ｚ
+    c[1] = static_cast<unsigned char>(c[1] + 0x21);
+  else if (c[0] == 0x83 && c[1] >= 0x9F && c[1] <= 0xB6)  // Α..Ω
+    c[1] = static_cast<unsigned char>(c[1] + 0x20);
+  else if (c[0] == 0x84 && c[1] >= 0x40 && c[1] <= 0x4E)  // А..Н (0x847F is no character)
+    c[1] = static_cast<unsigned char>(c[1] + 0x30);
+  else if (c[0] == 0x84 && c[1] >= 0x4F && c[1] <= 0x60)  // О..Я
+    c[1] = static_cast<unsigned char>(c[1] + 0x31);
+}
+
+// s with its letters in lower case: ASCII letters, and those of the code page's letters beyond
+// ASCII that Windows folds too. Read as UTF-8, a name that is not well-formed UTF-8 folds ASCII
+// only; in the code page's bytes, a byte of a double-byte character is no ASCII letter.
 std::string Folded(std::string s, bool ansi) {
+  auto* bytes = reinterpret_cast<unsigned char*>(s.data());
   if (!ansi) {
-    for (char& c : s)
+    bool beyond = false;
+    for (char& c : s) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      beyond = beyond || static_cast<unsigned char>(c) >= 0x80;
+    }
+    if (!beyond || !IsUtf8(s)) return s;
+    for (size_t i = 0; i < s.size();) {
+      const size_t n = bytes[i] < 0x80 ? 1 : bytes[i] < 0xE0 ? 2 : bytes[i] < 0xF0 ? 3 : 4;
+      if (n > 1) FoldUtf8Letter(bytes + i, n);
+      i += n;
+    }
     return s;
   }
   ForEachChar(s, true, [&](size_t i, size_t len) {
-    if (len == 1 && s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+    if (len == 2)
+      FoldAnsiLetter(bytes + i);
+    else if (s[i] >= 'A' && s[i] <= 'Z')
+      s[i] = static_cast<char>(s[i] - 'A' + 'a');
   });
   return s;
+}
+
+// The end of one part (from b to e) without its trailing blanks and dots, as Windows cuts it; e
+// when that would leave it empty or when it is all dots ("." and ".." are no names to cut).
+size_t TrimmedEnd(const std::string& s, size_t b, size_t e) {
+  size_t end = e;
+  while (end > b && (s[end - 1] == ' ' || s[end - 1] == '.')) --end;  // neither is ever a second byte
+  const bool allDots = s.find_first_not_of('.', b) >= e;
+  return end == b || allDots ? e : end;
 }
 
 // Where the parts of a spelling begin and end: the separators are "/" and every "\" that is a
@@ -72,11 +131,7 @@ std::string WithoutTrailingBlanksAndDots(const std::string& s, bool ansi) {
   std::string out;
   out.reserve(s.size());
   for (const auto& [b, e] : PartsOf(s, ansi)) {
-    size_t end = e;
-    while (end > b && (s[end - 1] == ' ' || s[end - 1] == '.')) --end;  // neither is ever a second byte
-    const bool allDots = s.find_first_not_of('.', b) >= e;
-    if (end == b || allDots) end = e;
-    out.append(s, b, end - b);
+    out.append(s, b, TrimmedEnd(s, b, e) - b);
     if (e < s.size()) out += s[e];
   }
   return out;
@@ -144,7 +199,8 @@ std::string FileFinder::MatchPart(const std::string& dir, const std::string& par
   if (!idx.built) {
     std::vector<std::string> folded;
     folded.reserve(l->names.size());
-    for (const std::string& n : l->names) folded.push_back(Folded(n, ansi));
+    // A name on disk as Windows would have unpacked it: without its trailing blanks and dots.
+    for (const std::string& n : l->names) folded.push_back(Folded(n.substr(0, TrimmedEnd(n, 0, n.size())), ansi));
     idx.at.resize(l->names.size());
     std::iota(idx.at.begin(), idx.at.end(), uint32_t{0});
     std::sort(idx.at.begin(), idx.at.end(), [&](uint32_t a, uint32_t b) {

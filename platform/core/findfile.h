@@ -1,6 +1,7 @@
 // Finding the file a chart names as the system the chart was made on would find it: by the name's
-// text or by the chart's own bytes, with "\" as the folder separator, without regard to the case
-// of ASCII letters, and without the trailing blanks and dots that system drops from a name.
+// text or by the chart's own bytes, with "\" as the folder separator, without regard to letter
+// case, and without the trailing blanks and dots that system drops from a name (the chart's, and
+// one on disk, as an archive unpacked there would have lost them).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -29,14 +30,19 @@ namespace plat {
 // Each spelling is tried by the same rules, the first that exists wins:
 //  1. folder followed by the spelling, exactly as written;
 //  2. the same with every "\" that separates folders taken as "/";
-//  3. part by part, each part matched without regard to ASCII letter case: a part spelt exactly as
-//     written comes before any other spelling, and among spellings that differ only in case the
-//     byte-wise smallest is taken, so the same name finds the same file every time. A part before
-//     the last must name a folder.
-// In the chart's bytes (B, D) a byte 0x5C or an ASCII letter that is the second byte of a
-// double-byte character is part of that character: it separates nothing and is never folded, and
-// the names on disk are read the same way for that match. Letters outside ASCII are compared byte
-// for byte. name is never changed; the caller keeps it as the chart wrote it.
+//  3. part by part, each part matched without regard to letter case against the names on disk,
+//     each taken without its trailing blanks and dots ("ride.wav " and "fx " on disk are what
+//     Windows would have unpacked as "ride.wav" and "fx"; a name all dots, or one that would be
+//     left empty, stays whole): a part spelt exactly as written comes before any other spelling,
+//     and among the other spellings that fit the byte-wise smallest is taken, so the same name
+//     finds the same file every time. A part before the last must name a folder.
+// Case is folded as Windows folds it for the letters the code page holds: ASCII, full-width Latin,
+// Greek and Cyrillic ("ＳＥ.wav" finds "ｓｅ.wav"); other letters ("É") are compared byte for byte.
+// Names on disk that are well-formed UTF-8 fold those letters in UTF-8; in the chart's bytes
+// (B, D) they fold in the code page's codes, a byte 0x5C or an ASCII letter that is the second
+// byte of a double-byte character is part of that character (it separates nothing and is never
+// folded on its own), and the names on disk are read the same way for that match. name is never
+// changed; the caller keeps it as the chart wrote it.
 //
 // The folder listings step 3 needs are kept, so that looking up the many names of one chart lists
 // each folder once. A listing is used again while its folder's status (device, inode, modification
@@ -50,8 +56,9 @@ class FileFinder {
   uint64_t Listings() const { return listings_; }
 
  private:
-  // The names of a listing with ASCII letters in lower case (read as UTF-8 or as the code page),
-  // sorted with the names' positions; ties in the order of the names themselves.
+  // The names of a listing without trailing blanks and dots and with letters in lower case (read
+  // as UTF-8 or as the code page), sorted with the names' positions; ties in the order of the
+  // names themselves.
   struct Index {
     bool built = false;
     std::vector<std::string> folded;

@@ -135,6 +135,49 @@ TEST(FindFile, WithoutTrailingBlanksAndDotsWhenNotFoundAsWritten) {
   }
 }
 
+// An archive keeps the names its author typed; Windows would have unpacked "ride.wav " as
+// "ride.wav" and folds the case of the code page's letters beyond ASCII as well.
+TEST(FindFile, NamesOnDiskAsWindowsWouldHaveUnpackedAndFoldedThem) {
+  testsupport::TempDir dir;
+  const std::string sjisSe = "\x82\x72\x82\x64", sjisBgm = "\x82\x82\x82\x87\x82\x8D";  // ＳＥ ｂｇｍ
+  const std::string sjisYa = "\x84\x60", sjisOmega = "\x83\xB6";                        // Я Ω
+  for (const std::string& f :
+       {std::string("ride.wav "), std::string("tom.wav."), std::string("fx /crash.wav"), std::string("both.wav"),
+        std::string("both.wav "), std::string("ｓｅ.wav"), std::string("αβ.wav"), std::string("ЁЖЯ.wav"),
+        std::string("Ｘ.wav"), std::string("ｘ.wav"), std::string("ｙ.wav "), std::string("Ｙ.wav"), sjisBgm + ".wav",
+        sjisYa + sjisOmega + ".wav", sjisSe + "2.wav"})
+    dir.Write(f, "RIFF");
+  const Lookup cases[] = {
+      {"ride.wav", "ride.wav "},  // a trailing blank on disk
+      {"RIDE.WAV", "ride.wav "},
+      {"tom.wav", "tom.wav."},             // a trailing dot
+      {"fx\\crash.wav", "fx /crash.wav"},  // a folder with a trailing blank
+      {"FX\\CRASH.WAV", "fx /crash.wav"},
+      {"both.wav", "both.wav"},  // exact first
+      {"both.wav ", "both.wav "},
+      {"ＳＥ.WAV", "ｓｅ.wav"},  // full-width Latin in UTF-8
+      {"ΑΒ.wav", "αβ.wav"},      // Greek
+      {"ёжя.wav", "ЁЖЯ.wav"},    // Cyrillic, Ё apart from the rest
+      {"Ｘ.wav", "Ｘ.wav"},      // an exact spelling wins
+      {"ｘ.wav", "ｘ.wav"},
+      {"ｙ.wav", "Ｙ.wav"},                            // else the byte-wise smallest (EF BC B9 before EF BD 99)
+      {"ＢＧＭ.wav", "\x82\x82\x82\x87\x82\x8D.wav"},  // in the code page's codes
+      {"яω.WAV", "\x84\x60\x83\xB6.wav"},
+      {"ｓｅ.wav", "ｓｅ.wav"},
+      {"ｓｅ2.wav",
+       "\x82\x72\x82\x64"
+       "2.wav"},
+      {"ride.wa", ""},
+      {"ζ.wav", ""},
+  };
+  plat::FileFinder finder;
+  const std::string folder = dir.path() + "/";
+  for (const Lookup& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(finder.Find(folder, c.name), *c.found ? folder + c.found : "");
+  }
+}
+
 // A folder of 2,000 files, 1,295 of them named (every two-character base-36 number) in upper case.
 TEST(FindFile, AFolderIsListedOnceUntilItChanges) {
   testsupport::TempDir dir;

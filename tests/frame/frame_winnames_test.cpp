@@ -170,6 +170,18 @@ TEST_F(FrameTest, APreviewFindsWhatTheListNamesAndSaysWhatItDoesNotFind) {
   d.CurDef = 5;
   Frame().Grid_MouseUp(DefList::Grid1, 1, {});
   EXPECT_EQ(noted(), kPreviewMissingText + folder + "Sounds\\Also.wav");
+  // A row whose file is found takes that note away; another note stays.
+  d.CurDef = 1;
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = kFoundButSilent});
+  Frame().Grid_MouseUp(DefList::Grid1, 1, {});
+  desk_.Verify();
+  EXPECT_EQ(noted(), "");
+  Frame().SetPanelText("Note", "another note");
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = kFoundButSilent});
+  Frame().Grid_MouseUp(DefList::Grid1, 1, {});
+  desk_.Verify();
+  EXPECT_EQ(noted(), "another note");
+  Frame().SetPanelText("Note", "");
 
   // The properties sheet opens on the file found.
   d.CurDef = 1;

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -208,6 +209,64 @@ TEST_F(NxviewTest, ItPlaysTheKeptChartWithTheUsersPlayerAndStopsIt) {
   EXPECT_EQ(AwaitLog(1), "[-f][" + chart_ + "][-m][4]\n");
   EXPECT_EQ(Run({"-stop"}, ""), 0);
   AwaitLog(2);
+}
+
+// The chart's path reaches the player as it is, whatever the folders are named: "&" (which a
+// replacement in bash 5.2 reads as the text matched), "\", quotes, blanks, "{measure}" and
+// "{chart}" themselves, and names in the code page's bytes (0x5C as a second byte). Run through
+// /bin/sh, whose arguments are bytes, with the wrapper and its settings file in that folder.
+TEST_F(NxviewTest, ThePlayerGetsTheChartsPathAsItIsWhateverItsFoldersAreNamed) {
+  const auto quoted = [](const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  const std::string log = dir_.Path("odd.log");
+  const std::string player = dir_.Write("odd player.sh",
+                                        "#!/bin/sh\n"
+                                        "log=\"$(dirname \"$0\")/odd.log\"\n"
+                                        "printf '[%s]' \"$@\" >> \"$log\"\n"
+                                        "printf '\\n' >> \"$log\"\n");
+  fs::permissions(player, fs::perms::owner_all);
+  const std::string env = "XDG_RUNTIME_DIR=" + quoted(dir_.path() + "/run") + " PATH=/usr/bin:/bin MIRKAN_PLAYER= ";
+  const std::string folders[] = {"R&B {measure} x", "it's \"quoted\" & \\&", " back\\slash {chart} ",
+                                 "\x83\x5C\x95\x5C {measure}&"};
+  std::string expected;
+  for (const std::string& f : folders) {
+    SCOPED_TRACE(f);
+    const std::string install = dir_.path() + "/" + f + "/";
+    fs::create_directories(install);
+    fs::copy_file(install_ + "nxview.sh", install + "nxview.sh");
+    const std::string chart = dir_.Write(f + "/temp.tmp", "#TITLE x\r\n");
+    testsupport::WriteAll(install + "nxview.conf", "player=\"" + player + "\" --chart={chart} -m {measure} {chart}\n");
+    const std::string wrapper = env + quoted(install + "nxview.sh");
+    EXPECT_EQ(WEXITSTATUS(std::system((wrapper + " -load " + quoted(chart)).c_str())), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system((wrapper + " -measure3").c_str())), 0);
+    expected += "[--chart=" + chart + "][-m][3][" + chart + "]\n";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (testsupport::ReadAll(log).size() < expected.size() && std::chrono::steady_clock::now() < end)
+      QThread::msleep(20);
+    EXPECT_EQ(testsupport::ReadAll(log), expected);
+  }
+}
+
+// A quote left open in the player's command line is said, and nothing is run or stopped.
+TEST_F(NxviewTest, ACommandLineWithAQuoteLeftOpenIsRefused) {
+  const QString player = QString::fromStdString("'" + player_ + "' -m {measure}");
+  ASSERT_EQ(Run({"-load", QString::fromStdString(chart_)}, player), 0);
+  ASSERT_EQ(Run({"-measure2"}, player), 0);
+  EXPECT_EQ(AwaitLog(1), "[-m][2][" + chart_ + "]\n");
+  for (const std::string& open :
+       {"'" + player_ + "' -m {measure} \"{chart}", "'" + player_ + "' it's", "'" + player_, "'" + player_ + "' x\\"}) {
+    SCOPED_TRACE(open);
+    std::string err;
+    EXPECT_EQ(Run({"-play"}, QString::fromStdString(open), &err), 1);
+    EXPECT_NE(err.find("quote left open"), std::string::npos) << err;
+    EXPECT_NE(err.find(open), std::string::npos) << err;
+  }
+  // The player started first is still the one kept, and the one a stop ends.
+  EXPECT_EQ(Run({"-stop"}, player), 0);
+  EXPECT_EQ(AwaitLog(2), "[-m][2][" + chart_ + "]\nstopped\n");
 }
 
 // A player that ended on its own (played to its end, or closed by the user) is the usual case:

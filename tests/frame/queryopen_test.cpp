@@ -2,11 +2,13 @@
 // window table's free number and the command-line paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "chartfmt/globals.h"
 #include "chartfmt/scriptreg.h"
+#include "frame/cmdline.h"
 #include "frame/queryopen.h"
 #include "frame/settings.h"
 #include "frame/unopened.h"
@@ -148,6 +150,64 @@ TEST(QueryOpenTest, ChartPathsTakeOneCanonicalForm) {
   fs::current_path(base + "/inst");
   EXPECT_EQ(ChartPathCanonical("../charts.nxl"), base + "/charts.nxl");
   EXPECT_EQ(CommandLinePath("../link/../a.nxl", base + "/inst"), base + "/real/a.nxl");
+  fs::current_path(cwd);
+}
+
+// "Mirkan *.nxl" in a folder holding charts named like the toolkit's options: each name on disk is
+// a chart, whatever it looks like; "--" ends the options. What the toolkit is given and does not
+// take is a chart still (one to be made, say). Run in a real folder; the toolkit is played by
+// taking its options out of its argv as it does (compacting it and lowering argc).
+TEST(CommandLineTest, ChartsNamedLikeToolkitOptionsAreNotHandedToIt) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir dir;
+  for (const char* f :
+       {"a.nxl", "t.nxl", "-style=t.nxl", "-stylesheet=x.nxl", "-reverse", "-platform", "\x83\x5C-session.nxl"})
+    dir.Write(f, "#TITLE x\r\n");
+  fs::create_directory(dir.Path("-session"));
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> taken;    // what the toolkit takes out of what it is given
+    std::vector<std::string> toolkit;  // what it is given
+    std::vector<std::string> charts;
+  } cases[] = {
+      {{"a.nxl", "-style=t.nxl", "-stylesheet=x.nxl", "-reverse", "-platform"},
+       {},
+       {},
+       {"a.nxl", "-style=t.nxl", "-stylesheet=x.nxl", "-reverse", "-platform"}},
+      {{"-style", "t.nxl", "-style=fusion", "-name", "s1", "new.nxl", "\x83\x5C-session.nxl"},
+       {"-style", "-style=fusion", "-name", "s1"},
+       {"-style", "-style=fusion", "-name", "s1", "new.nxl"},
+       {"t.nxl", "new.nxl", "\x83\x5C-session.nxl"}},
+      {{"-session", "-reverse"}, {"-reverse"}, {}, {"-session", "-reverse"}},  // a folder too: it is said as such
+      {{"-qwindowtitle", "--", "-style=q.nxl", "--", "-reverse"},
+       {"-qwindowtitle"},
+       {"-qwindowtitle"},
+       {"-style=q.nxl", "--", "-reverse"}},
+      {{"-widgetcount", "--"}, {"-widgetcount"}, {"-widgetcount"}, {}},
+      {{}, {}, {}, {}},
+  };
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> storage = {"Mirkan"};
+    storage.insert(storage.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    CommandLine line(static_cast<int>(storage.size()), argv.data());
+    int& argc = line.ToolkitArgc();
+    char** targv = line.ToolkitArgv();
+    ASSERT_EQ(targv[argc], nullptr);
+    EXPECT_EQ(targv[0], argv[0]);
+    EXPECT_EQ(std::vector<std::string>(targv + 1, targv + argc), c.toolkit);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+      if (std::find(c.taken.begin(), c.taken.end(), targv[i]) == c.taken.end()) targv[kept++] = targv[i];
+    targv[kept] = nullptr;
+    argc = kept;
+    EXPECT_EQ(line.Charts(), c.charts);
+  }
   fs::current_path(cwd);
 }
 
