@@ -142,10 +142,7 @@ std::string SignatureKind(std::string_view text) {
   if (b.Has(0, std::string_view("Rar!\x1A\x07\x00", 7)) || b.Has(0, std::string_view("Rar!\x1A\x07\x01\x00", 8)))
     return Named("RAR の圧縮");
   if (b.Has(0, "\x1F\x8B\x08")) return Named("gzip の圧縮");
-  if (b.Has(0,
-            "\x7F"
-            "ELF") &&
-      b.At(4) - 1 <= 1 && b.At(5) - 1 <= 1)
+  if (b.Has(0, "\x7F\x45LF") && b.At(4) - 1 <= 1 && b.At(5) - 1 <= 1)  // ELF: 32 or 64 bits, either byte order
     return Named("ELF の実行", "プログラム");
   if (text.size() >= ZQ_FILEHEADER_SIZE && b.Le32(0) == ZQ_MAGIC) {
     ZQFILEHEADER h;

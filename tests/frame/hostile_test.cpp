@@ -68,9 +68,11 @@ std::string HostScript(const std::string& extra = "", const std::string& lanes =
 
 class HostileTest : public FrameTest {
  protected:
-  // The frame with one modified chart open; ExpectKept checks that it is still there as it was.
-  void StartWithKeptChart() {
-    ASSERT_TRUE(Start({Sample("simple_sample.s4k")}));
+  // The frame with one modified chart open (the command line names the files of first before
+  // it); ExpectKept checks that it is still there as it was.
+  void StartWithKeptChart(std::vector<std::string> first = {}) {
+    first.push_back(Sample("simple_sample.s4k"));
+    ASSERT_TRUE(Start(first));
     ASSERT_EQ(g_OpenCount, 1);
     g_Docs[1].Title = "kept";
     Frame().SetDirty();
@@ -370,10 +372,17 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
   }
 }
 
-// A picture of the chart folder chosen with File > 開く under a script's type: the message names
-// it, no window opens, the open chart stays and the picture is not touched.
-TEST_F(HostileTest, APictureChosenWithFileOpenIsRefusedAndOpensNoWindow) {
-  StartWithKeptChart();
+// Pictures of the chart folder given by the command line under a chart's name, or chosen with
+// File > 開く under a script's type: the message names them, no window opens for them, the open
+// chart stays and the pictures are not touched.
+TEST_F(HostileTest, PicturesGivenAsChartsAreRefusedAndOpenNoWindow) {
+  const std::string bmp = Encoded("BMP", 320, 240);
+  const std::string named = dir_.Write("back.nxl", bmp);
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = named + "\r\nBMP の画像ファイル（320×240",
+                                               .title = kError,
+                                               .icon = plat::MsgIcon::Critical});
+  StartWithKeptChart({named});
+  ExpectKept("the command line");
   const std::string bytes = Encoded("PNG", 64, 48);
   const std::string path = dir_.Write("back.png", bytes);
   desk_.ExpectOpenFile(testsupport::Chosen(path, g_DefaultScript));
@@ -384,6 +393,7 @@ TEST_F(HostileTest, APictureChosenWithFileOpenIsRefusedAndOpensNoWindow) {
   ExpectKept("File > 開く");
   EXPECT_EQ(g_OpenCount, 1);
   EXPECT_EQ(testsupport::ReadAll(path) == bytes, true);
+  EXPECT_EQ(testsupport::ReadAll(named) == bmp, true);
 }
 
 TEST_F(HostileTest, AChartOfOneHundredMegabyteLineOpensAndIsNotWrittenOver) {
