@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chartfmt/chartkind.h"
 #include "chartfmt/chartread_internal.h"
 #include "chartfmt/defcode.h"
 #include "platform/core/ansitext.h"
@@ -106,8 +107,12 @@ bool Reader::Line(std::string_view line, bool ascii) {
     FreeLine(line);
     return true;
   }
-  if (CommandLine(line, first)) return reason.empty();
+  if (CommandLine(line, first)) {
+    ++chartLines;
+    return reason.empty();
+  }
   const LineOutcome out = ChannelLine(line, first, ascii);
+  if (out != LineOutcome::NoMatch) ++chartLines;
   if (out == LineOutcome::Failed) return false;
   if (out == LineOutcome::NoMatch && line[0] != ';') FreeLine(line);
   return true;
@@ -279,95 +284,6 @@ bool ForEachLine(std::string_view text, F&& f) {
 }
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr const char* kUtf16Reason =
-    "UTF-16 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
-constexpr const char* kUtf32Reason =
-    "UTF-32 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
-constexpr const char* kBinaryReason = "バイナリファイル（プログラムや音声など）で、譜面のテキストではありません";
-
-// A byte no text line holds: a control character other than tab, line feed, carriage return and
-// the end-of-file mark 0x1A that files made on Windows may end with. NUL is one.
-bool IsControlByte(unsigned char b) { return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1A; }
-// A code point below U+0100 that no text line holds: a control character other than tab, line
-// feed and carriage return, or U+0000.
-bool IsControlCode(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
-
-// True when the first code units of text read as UTF-16 text, low byte first (little) or high
-// byte first. In such a text the characters below U+0100 (every chart line has some, and its line
-// ends) each hold a NUL byte in one place of their unit, and characters such as kana and kanji
-// have none. So: at least one unit in eight has a NUL high byte (and four of them, or half the
-// units of a shorter text), and none of those is a control character or U+0000; units with a NUL low byte (U+4E00 "一"
-// and the like) are at most a quarter as many as the ASCII ones. A binary file has its NUL bytes in both places and
-// control characters among them (a sound file's header does); a CP932 text has no NUL bytes at all but a stray one,
-// which one unit in eight does not reach past the first few bytes.
-bool LooksUtf16(std::string_view text, bool little) {
-  const size_t units = std::min<size_t>(text.size(), 1024) / 2;
-  if (units < 2) return false;
-  size_t ascii = 0, lowNul = 0;
-  for (size_t k = 0; k < units; ++k) {
-    auto lo = static_cast<unsigned char>(text[2 * k + (little ? 0 : 1)]);
-    auto hi = static_cast<unsigned char>(text[2 * k + (little ? 1 : 0)]);
-    if (hi == 0) {
-      if (IsControlCode(lo)) return false;
-      ++ascii;
-    } else if (lo == 0) {
-      ++lowNul;
-    }
-  }
-  return ascii * 8 >= units && ascii >= std::min<size_t>(4, units / 2) && lowNul * 4 <= ascii;
-}
-
-// True when the first code units of text read as UTF-32 text: every unit a code point up to
-// U+10FFFF (its high byte NUL, the next at most 0x10), none of them a control character or U+0000.
-// Text in CP932 or UTF-16 never has NUL bytes three in four.
-bool LooksUtf32(std::string_view text, bool little) {
-  const size_t units = std::min<size_t>(text.size(), 1024) / 4;
-  if (units < 2) return false;
-  for (size_t k = 0; k < units; ++k) {
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(text[4 * k + (little ? i : 3 - i)]);
-    if (b[3] != 0 || b[2] > 0x10) return false;
-    if (b[2] == 0 && b[1] == 0 && IsControlCode(b[0])) return false;
-  }
-  return true;
-}
-
-// True when the start of text holds control bytes throughout, as a program, a sound file or any
-// compressed data does: separate runs of control bytes (see IsControlByte), at least four and
-// more than one for each 64 bytes of the rest. 1 KB of random bytes holds some hundred such runs
-// (a tenth of all byte values are control bytes), NUL or not; a chart holds none. A chart with a
-// stray NUL in a line, a few control characters, or a block of NUL bytes where a file was cut or
-// padded (one run, however long) still reads: those bytes are kept as any other.
-bool LooksBinary(std::string_view text) {
-  const size_t n = std::min<size_t>(text.size(), 64 * 1024);
-  size_t runs = 0, inRuns = 0;
-  bool inRun = false;
-  for (size_t i = 0; i < n; ++i) {
-    const bool control = IsControlByte(static_cast<unsigned char>(text[i]));
-    if (control) {
-      ++inRuns;
-      if (!inRun) ++runs;
-    }
-    inRun = control;
-  }
-  return runs >= 4 && runs * 64 > n - inRuns;
-}
-
-// Why bytes meant as a CP932 chart text cannot be read as one, or empty when they can: UTF-32 or
-// UTF-16 (with a byte-order mark, or read so from the first code units), nothing but NUL bytes, or
-// binary content. Read as CP932 any of them would give an empty chart with the bytes in the free
-// statements, and a save would then spoil the file.
-std::string NotChartText(std::string_view text) {
-  if (text.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || text.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
-    return kUtf32Reason;
-  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return kUtf16Reason;
-  if (text.find_first_not_of('\0') == std::string_view::npos && !text.empty())
-    return "NUL バイトだけのファイルで、譜面のテキストがありません";
-  if (LooksUtf32(text, true) || LooksUtf32(text, false)) return kUtf32Reason;
-  if (LooksUtf16(text, true) || LooksUtf16(text, false)) return kUtf16Reason;
-  if (LooksBinary(text)) return kBinaryReason;
-  return {};
-}
 
 // The lines before the failing one have taken effect; their slot counts are made right so that
 // the grid stays consistent for a caller that keeps it.
@@ -381,7 +297,7 @@ ChartReadResult Failure(chartread::Reader& r) {
 ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding coding, bool scratch, int measureLimit) {
   if (coding == ChartCoding::Ansi) {
     // Refused before the reader starts: the record stays as it was.
-    if (std::string why = NotChartText(text); !why.empty()) return ChartReadResult{false, 0, std::move(why)};
+    if (std::string why = NotChartText(text, doc); !why.empty()) return ChartReadResult{false, 0, std::move(why)};
     const bool bom = text.starts_with(kUtf8Bom);
     if (bom) text.remove_prefix(kUtf8Bom.size());
     if (!scratch) doc.Utf8Bom = bom;

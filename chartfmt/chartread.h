@@ -40,10 +40,11 @@ enum class ChartCoding { Ansi, Utf8 };
 // failing one have taken effect; callers that must not keep a partial chart read into a copy.
 // Folder, FileName and FilePath are not touched here (see ReadChartFile). measureLimit (-1: none) keeps a
 // channel line for a measure past it (and past the measure count) as free text instead of
-// growing the chart. A text in the ANSI coding that is UTF-32, UTF-16, nothing but NUL bytes or binary
-// content (control bytes throughout, as in a program or a sound file) is refused
-// (line 0, with the reason) before anything is read; a UTF-8 byte-order mark at its start is no
-// part of its first line, and a real read records it in doc.Utf8Bom.
+// growing the chart. A text in the ANSI coding that is no chart text (NotChartText in chartkind.h:
+// UTF-32, UTF-16, nothing but NUL bytes, a picture, sound, archive or program, binary content
+// without chart lines) is refused (line 0, with the reason) before anything is read; a UTF-8
+// byte-order mark at its start is no part of its first line, and a real read records it in
+// doc.Utf8Bom.
 ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding coding, bool scratch,
                               int measureLimit = -1);
 

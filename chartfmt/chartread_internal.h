@@ -138,6 +138,7 @@ class Reader {
   void Finish();
 
   int32_t lineNo = 0;
+  int32_t chartLines = 0;  // lines taken as header, definition, echo or channel lines
   std::string reason;
 
  private:

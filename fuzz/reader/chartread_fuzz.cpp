@@ -122,8 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto coding = (pick & 0x20) ? mk::ChartCoding::Utf8 : mk::ChartCoding::Ansi;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const mk::ChartReadResult r = mk::ReadChartText(doc, text, coding, scratch);
-  // A file that is no CP932 text (UTF-32, UTF-16, NUL bytes alone, binary content) is refused
-  // whole, before any line.
+  // A file that is no CP932 chart text (UTF-32, UTF-16, NUL bytes alone, a picture, sound,
+  // archive or program by its signature, binary content without a chart line) is refused whole,
+  // before any line.
   if (!r.ok && r.line == 0) {
     Check(coding == mk::ChartCoding::Ansi && !r.reason.empty());
     return 0;

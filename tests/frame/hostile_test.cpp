@@ -41,6 +41,17 @@ std::string Garbage(size_t n, uint32_t seed) {
   return s;
 }
 
+// A picture of w x h green pixels in format (a Qt image format name).
+std::string Encoded(const char* format, int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::green);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, format);
+  return bytes.toStdString();
+}
+
 void PutU16(std::string& s, uint16_t v) {
   s.push_back(static_cast<char>(v));
   s.push_back(static_cast<char>(v >> 8));
@@ -57,9 +68,11 @@ std::string HostScript(const std::string& extra = "", const std::string& lanes =
 
 class HostileTest : public FrameTest {
  protected:
-  // The frame with one modified chart open; ExpectKept checks that it is still there as it was.
-  void StartWithKeptChart() {
-    ASSERT_TRUE(Start({Sample("simple_sample.s4k")}));
+  // The frame with one modified chart open (the command line names the files of first before
+  // it); ExpectKept checks that it is still there as it was.
+  void StartWithKeptChart(std::vector<std::string> first = {}) {
+    first.push_back(Sample("simple_sample.s4k"));
+    ASSERT_TRUE(Start(first));
     ASSERT_EQ(g_OpenCount, 1);
     g_Docs[1].Title = "kept";
     Frame().SetDirty();
@@ -237,6 +250,8 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
       {"empty", "empty.nxl", [] { return std::string(); }, ChartOutcome::Opens, "", -1},
       {"binary garbage", "garbage.nxl", [] { return Garbage(1 << 16, 3); }, ChartOutcome::Refused, "バイナリファイル",
        -1},
+      {"a picture", "back.nxl", [] { return Encoded("BMP", 320, 240); }, ChartOutcome::Refused,
+       "BMP の画像ファイル（320×240", -1},
       {"NUL bytes", "nul.nxl", [] { return std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23); }, ChartOutcome::Opens, "",
        -1},
       {"UTF-16 with its mark", "u16.nxl", [] { return std::string("\xFF\xFE#\0T\0I\0T\0L\0E\0 \0t\0\r\0\n\0", 20); },
@@ -355,6 +370,30 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
     ExpectKept(c.name);
     desk_.ClearCalls();
   }
+}
+
+// Pictures of the chart folder given by the command line under a chart's name, or chosen with
+// File > 開く under a script's type: the message names them, no window opens for them, the open
+// chart stays and the pictures are not touched.
+TEST_F(HostileTest, PicturesGivenAsChartsAreRefusedAndOpenNoWindow) {
+  const std::string bmp = Encoded("BMP", 320, 240);
+  const std::string named = dir_.Write("back.nxl", bmp);
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = named + "\r\nBMP の画像ファイル（320×240",
+                                               .title = kError,
+                                               .icon = plat::MsgIcon::Critical});
+  StartWithKeptChart({named});
+  ExpectKept("the command line");
+  const std::string bytes = Encoded("PNG", 64, 48);
+  const std::string path = dir_.Write("back.png", bytes);
+  desk_.ExpectOpenFile(testsupport::Chosen(path, g_DefaultScript));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = path + "\r\nPNG の画像ファイル（64×48）で、",
+                                               .title = kError,
+                                               .icon = plat::MsgIcon::Critical});
+  Frame().Menu_File_Open_Click();
+  ExpectKept("File > 開く");
+  EXPECT_EQ(g_OpenCount, 1);
+  EXPECT_EQ(testsupport::ReadAll(path) == bytes, true);
+  EXPECT_EQ(testsupport::ReadAll(named) == bmp, true);
 }
 
 TEST_F(HostileTest, AChartOfOneHundredMegabyteLineOpensAndIsNotWrittenOver) {
@@ -490,16 +529,6 @@ TEST_F(HostileIniTest, ATenMegabyteLineInTheSettingsFileIsReadWithoutHarm) {
 }
 
 // ---- Wallpaper pictures ----------------------------------------------------------------------
-
-std::string Encoded(const char* format, int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(Qt::green);
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, format);
-  return bytes.toStdString();
-}
 
 struct PictureCase {
   const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "chartfmt/chartio.h"
@@ -253,20 +254,44 @@ std::string Wide(std::string_view s, size_t width, bool big) {
   return out;
 }
 
-// A RIFF WAVE file of 16-bit stereo samples at 44.1 kHz, each channel's sample given by sample(i).
+// v in its bytes bytes, low byte first.
+std::string Le(uint32_t v, int bytes) {
+  std::string b;
+  for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return b;
+}
+
+// A RIFF WAVE file of channels channels of bits-bit samples at rate Hz around the PCM data.
+std::string WaveOf(const std::string& data, int channels, int bits, uint32_t rate) {
+  const int block = channels * bits / 8;
+  return "RIFF" + Le(static_cast<uint32_t>(36 + data.size()), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(channels, 2) +
+         Le(rate, 4) + Le(rate * block, 4) + Le(block, 2) + Le(bits, 2) + "data" +
+         Le(static_cast<uint32_t>(data.size()), 4) + data;
+}
+
+// A WAV file of 16-bit stereo samples at 44.1 kHz, each channel's sample given by sample(i).
 template <typename F>
 std::string Wave(size_t frames, F&& sample) {
-  auto le = [](uint32_t v, int bytes) {
-    std::string b;
-    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return b;
-  };
   std::string data;
   for (size_t i = 0; i < frames; ++i)
-    data += le(static_cast<uint16_t>(sample(i)), 2) + le(static_cast<uint16_t>(sample(i)), 2);
-  return "RIFF" + le(static_cast<uint32_t>(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) +
-         le(44100, 4) + le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(static_cast<uint32_t>(data.size()), 4) +
-         data;
+    data += Le(static_cast<uint16_t>(sample(i)), 2) + Le(static_cast<uint16_t>(sample(i)), 2);
+  return WaveOf(data, 2, 16, 44100);
+}
+
+// What a sound tool writes for half a second of a 440 Hz sine at half volume: 8-bit mono at
+// 22050 Hz (unsigned samples around 128, few of them control bytes).
+std::string Wave8Sine() {
+  std::string data;
+  for (int i = 0; i < 11025; ++i)
+    data += static_cast<char>(128 + std::lround(63.5 * std::sin(2 * std::numbers::pi * 440 * i / 22050.0)));
+  return WaveOf(data, 1, 8, 22050);
+}
+
+// A BMP3 picture of w x h pixels of one light grey (24 bits, bottom-up rows padded to 4 bytes).
+std::string GreyBmp(uint32_t w, uint32_t h) {
+  const uint32_t row = (w * 3 + 3) / 4 * 4;
+  return "BM" + Le(54 + row * h, 4) + Le(0, 4) + Le(54, 4) + Le(40, 4) + Le(w, 4) + Le(h, 4) + Le(1, 2) + Le(24, 2) +
+         Le(0, 4) + Le(row * h, 4) + Le(2835, 4) + Le(2835, 4) + Le(0, 4) + Le(0, 4) + std::string(row * h, '\x80');
 }
 
 std::string RandomBytes(size_t n, uint32_t seed) {
@@ -276,10 +301,41 @@ std::string RandomBytes(size_t n, uint32_t seed) {
   return out;
 }
 
-// Files that are no CP932 text are refused whole, before any line, with a reason that says what
-// they are; their neighbours read.
+// Files that are no CP932 chart text are refused whole, before any line, with a reason that says
+// what they are; their neighbours read.
 TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
   const std::string chart = "#TITLE t\r\n#00111:01\r\n";
+  // Charts whose other lines hold control bytes; and the same lines without a chart line.
+  std::string formFeeds;  // a form feed before each of 30 measures
+  for (int m = 1; m <= 30; ++m) formFeeds += "\f\r\n#0" + std::to_string(10 + m) + "11:01\r\n";
+  std::string colours, colouredOnly;  // comments in terminal colours
+  for (int i = 0; i < 20; ++i) colouredOnly += "; \x1B[31mred\x1B[0m " + std::to_string(i) + "\r\n";
+  colours = colouredOnly + chart;
+  std::string nulComments;  // a NUL in five comment lines
+  for (int i = 0; i < 5; ++i) nulComments += std::string(";note\0 ", 7) + std::to_string(i) + "\r\n";
+  nulComments += "#TITLE nul\r\n#ARTIST a\r\n#BPM 150\r\n#00111:0101\r\n#00212:01\r\n#00313:01010101\r\n";
+  // Japanese first: 450 kana and kanji, then a chart, in UTF-16 without a mark.
+  std::string japanese16le, japanese16be;
+  for (uint32_t i = 0; i < 450; ++i) {
+    const uint32_t u = i % 3 == 0 ? 0x3042 + i % 80 : i % 3 == 1 ? 0x4E00 + i * 37 % 20000 : 0x30A2 + i % 80;
+    japanese16le += Le(u, 2);
+    japanese16be += Le((u >> 8) | (u & 0xFF) << 8, 2);
+  }
+  japanese16le += Wide("\r\n" + chart, 2, false);
+  japanese16be += Wide("\r\n" + chart, 2, true);
+  // Two MPEG-1 layer III frames of 128 kbit/s at 44.1 kHz (417 bytes each).
+  const std::string frame = "\xFF\xFB\x90\x64" + RandomBytes(413, 9);
+  std::string soundWithChartLine = Wave8Sine() + "\r\n" + chart;  // the signature decides
+  const std::string png(
+      "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x04\0\0\0\xB5\x1C\x0C\x02\0\0\0\x0BIDAT\x78\xDA\x63"
+      "\x64\x60\0\0\0\x06\0\x02\x30\x81\xD0\x2F\0\0\0\0IEND\xAE\x42\x60\x82",
+      68);
+  const std::string gif(
+      "GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+      "D\x01\0;",
+      43);
+  const std::string zq =
+      "ZQS1" + Le(512, 4) + Le(1024, 4) + Le(22050, 2) + "\x04\x01" + std::string(16, '\0') + RandomBytes(512, 11);
   const std::string utf16Chart = Wide(chart, 2, false);
   std::string noNul = RandomBytes(1024, 56);
   for (char& c : noNul)
@@ -321,16 +377,51 @@ TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
       {"UTF-32 \";譜面\"", std::string(";\0\0\0\x5C\x8B\0\0\x62\x97\0\0", 12) + Wide(chart, 4, false), "UTF-32"},
       {"NUL bytes alone", std::string(4096, '\0'), "NUL"},
       {"one NUL byte", std::string(1, '\0'), "NUL"},
-      {"a program", program, "バイナリ"},
-      {"a program's header and code", elf, "バイナリ"},
-      {"a sound file of silence", Wave(2000, [](size_t) { return 0; }), "バイナリ"},
+      {"UTF-16 of 450 Japanese characters first", japanese16le, "UTF-16"},
+      {"UTF-16 of 450 Japanese characters first, big end first", japanese16be, "UTF-16"},
+      {"a program", program, "ELF の実行ファイル（プログラム）で、譜面のテキストではありません"},
+      {"a program's header and code", elf, "ELF の実行ファイル"},
+      {"a sound file of silence", Wave(2000, [](size_t) { return 0; }),
+       "WAV の音声ファイル（16 ビット ステレオ 44100 Hz）"},
       {"a sound file of a tone",
        Wave(2000, [](size_t i) { return static_cast<int>(8000 * std::sin(static_cast<double>(i) * 0.0627)); }),
-       "バイナリ"},
+       "WAV の音声ファイル"},
       {"a quiet sound file (NUL high bytes)", Wave(2000, [](size_t i) { return static_cast<int>(i * 37 % 200); }),
-       "バイナリ"},
+       "WAV の音声ファイル"},
+      {"an 8-bit sound file of a sine", Wave8Sine(), "WAV の音声ファイル（8 ビット モノラル 22050 Hz）"},
+      {"a sound file with a chart line after it", soundWithChartLine, "WAV の音声ファイル"},
+      {"a light grey picture", GreyBmp(320, 240), "BMP の画像ファイル（320×240、24 ビット）"},
+      {"a PNG picture", png, "PNG の画像ファイル（1×1）"},
+      {"a JPEG picture", "\xFF\xD8\xFF\xE0" + Le(16 << 8, 2) + "JFIF" + RandomBytes(300, 3), "JPEG の画像ファイル"},
+      {"a GIF picture", gif, "GIF の画像ファイル（1×1）"},
+      {"an Ogg sound", std::string("OggS\0\x02", 6) + RandomBytes(400, 4), "Ogg の音声ファイル"},
+      {"a FLAC sound", std::string("fLaC\x80\0\0\x22", 8) + RandomBytes(400, 5), "FLAC の音声ファイル"},
+      {"an MP3 sound with a tag", std::string("ID3\x03\0\0\0\0\x01\x00", 10) + RandomBytes(128, 6) + frame + frame,
+       "MP3 の音声ファイル"},
+      {"an MP3 sound of bare frames", frame + frame, "MP3 の音声ファイル"},
+      {"a MIDI song", std::string("MThd\0\0\0\x06\0\x01\0\x02\x01\xE0MTrk", 18) + RandomBytes(200, 8),
+       "MIDI の曲ファイル"},
+      {"a ZIP archive", "PK\x03\x04" + RandomBytes(300, 10), "ZIP の圧縮ファイル"},
+      {"an empty ZIP archive", "PK\x05\x06" + std::string(18, '\0'), "ZIP の圧縮ファイル"},
+      {"a gzip archive", "\x1F\x8B\x08" + RandomBytes(300, 12), "gzip の圧縮ファイル"},
+      {"a 7z archive", "7z\xBC\xAF\x27\x1C" + RandomBytes(300, 13), "7z の圧縮ファイル"},
+      {"a RAR archive", std::string("Rar!\x1A\x07\x01\0", 8) + RandomBytes(300, 14), "RAR の圧縮ファイル"},
+      {"a ZQ sound", zq, "ZQ の音声ファイル（4 ビット モノラル 22050 Hz）"},
       {"1 KB of random bytes", RandomBytes(1024, 56), "バイナリ"},
       {"1 KB of random bytes without a NUL", noNul, "バイナリ"},
+      {"coloured comments without a chart line", colouredOnly, "バイナリ"},
+      {"one MPEG frame header, then no second", "\xFF\xFB\x90\x64" + RandomBytes(200, 15), "バイナリ"},
+      {"form-feed lines in a small chart", "#TITLE ff\r\n\f\r\n#00111:01\r\n\f\r\n#00211:01\r\n\f\r\n\f\r\n#BPM 9\r\n",
+       ""},
+      {"a NUL in five comment lines", nulComments, ""},
+      {"a form feed before each of 30 measures", formFeeds, ""},
+      {"20 comments in terminal colours", colours, ""},
+      {"a chart starting with \"BM\"", "BMS t\r\n" + chart, ""},
+      {"a chart starting with \"BM\" and four digits", "BM1234\r\n" + chart, ""},
+      {"a chart starting with \"PK\"", "PK pack\r\n" + chart, ""},
+      {"a chart starting with \"ID3\"", "ID3 tag\r\n" + chart, ""},
+      {"a chart starting with \"RIFF\"", "RIFF riff WAVE\r\n" + chart, ""},
+      {"a chart starting with \"GIF89a\"", "GIF89a\r\n" + chart, ""},
       {"NUL bytes inside lines", std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23), ""},
       {"NUL bytes after a chart", chart + std::string(64, '\0'), ""},
       {"NUL bytes before a chart", std::string(64, '\0') + chart, ""},
