@@ -176,7 +176,7 @@ TEST_F(FileDialogTest, OverwriteIsAskedAndNoKeepsTheDialog) {
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_EQ(asked_[0].text, plat::PathShown(kJa + ".nxl") + " は既に存在します。\n上書きしますか?");
   EXPECT_EQ(asked_[0].title, "名前を付けて保存");
-  EXPECT_EQ(asked_[0].buttons, plat::MsgButtons::YesNo);
+  EXPECT_EQ(asked_[0].buttons, plat::MsgButtons::YesNoDefaultNo);
   EXPECT_TRUE(dlg_->isVisible());
   EXPECT_TRUE(dlg_->Result().cancelled);
 
