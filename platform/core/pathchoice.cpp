@@ -105,7 +105,7 @@ PathStep Resolve(const PathChoiceInput& in, const std::string& t, bool literal) 
   const std::string last = LastPart(t);
   const std::string dir = ParentFolder(target);
   if (last.empty() || last == "." || last == ".." || !IsFolder(dir)) return PathNotFound(t);
-  return Pick(in, dir, last);
+  return Pick(in, dir, !literal && dir == in.folder ? NameBytes(in, last) : last);
 }
 
 }  // namespace
@@ -135,6 +135,13 @@ PathStep DecidePath(const PathChoiceInput& in) {
   if (OnlyBlanks(in.text)) return Tell("「" + in.text + "」\nこの名前は使えません。ファイル名を確認してください。");
   std::string t = in.text;
   if (t == "~" || t.starts_with("~/")) t = in.home + t.substr(1);
+  // A path through the folder shown, as it shows, goes through its bytes.
+  if (const std::string shown = PathShown(in.folder); in.folder != "/" && shown != in.folder) {
+    if (t == shown)
+      t = in.folder;
+    else if (t.starts_with(shown + "/"))
+      t = in.folder + t.substr(shown.size());
+  }
   if (IsWildcardName(t)) {
     const size_t slash = t.rfind('/');
     if (slash == std::string::npos) {

@@ -23,6 +23,7 @@ class PathChoiceTest : public testing::Test {
     dir_.Write("sub/c.nxl", "");
     dir_.Write("only/" + kSongJa, "");
     dir_.Write("home/docs/x", "");
+    dir_.Write("\x83\x5c/b.nxl", "");  // a folder named in CP932
     EXPECT_EQ(symlink(dir_.Path("none").c_str(), dir_.Path("gone.nxl").c_str()), 0);
     EXPECT_EQ(symlink("loop.nxl", dir_.Path("loop.nxl").c_str()), 0);
   }
@@ -81,6 +82,8 @@ TEST_F(PathChoiceTest, TypedNamesAndChosenRows) {
       {"up", "", "..", no, no, kOpen, A::EnterFolder, plat::ParentFolder(d), "", "", ""},
       {"up from a removed folder", d + "/gone/deeper", "..", no, no, kOpen, A::EnterFolder, d, "", "", ""},
       {"location unchanged", "", plat::PathShown(d), d, no, kSave, A::EnterFolder, d, "", "", ""},
+      {"a path through the folder as it shows", d + "/\x83\x5c", plat::PathShown(d + "/\x83\x5c") + "/b.nxl", no, no,
+       kOpenExisting, A::Take, d + "/\x83\x5c", "b.nxl", "", ""},
       {"location naming a file", "", d + "/a.nxl", no, no, kOpenExisting, A::Take, d, "a.nxl", "", ""},
   };
   for (const auto& c : cases) {
