@@ -277,34 +277,32 @@ void PathDialog::ActivateRow(QListWidgetItem* item) {
   TryAccept();
 }
 
-void PathDialog::TryAccept() {
+PathChoiceInput PathDialog::Input(const QLineEdit* field) const {
   PathChoiceInput in;
   in.folder = folder_;
   in.rows = &entries_;
-  in.text = nameEdit_->text().toUtf8().toStdString();
+  in.text = field->text().toUtf8().toStdString();
+  in.home = HomeFolder();
+  in.save = save_;
+  in.mustExist = req_.mustExist;
+  in.overwritePrompt = req_.overwritePrompt;
+  return in;
+}
+
+void PathDialog::TryAccept() {
+  PathChoiceInput in = Input(nameEdit_);
   in.fieldBytes = fieldBytes_;
   if (const QListWidgetItem* current = list_->currentItem()) {
     in.chosenRow = ItemName(current);
     in.chosenIsFolder = folderChosen_ && ItemIsFolder(current) && current->isSelected();
   }
-  in.home = HomeFolder();
-  in.save = save_;
-  in.mustExist = req_.mustExist;
-  in.overwritePrompt = req_.overwritePrompt;
   const PathStep step = DecidePath(in);
   Carry(step, !in.chosenIsFolder && !(fieldBytes_ && Shown(*fieldBytes_) == nameEdit_->text()));
 }
 
 void PathDialog::GoToLocation() {
-  PathChoiceInput in;
-  in.folder = folder_;
-  in.rows = &entries_;
-  in.text = folderEdit_->text().toUtf8().toStdString();
+  PathChoiceInput in = Input(folderEdit_);
   in.fieldBytes = folder_;
-  in.home = HomeFolder();
-  in.save = save_;
-  in.mustExist = req_.mustExist;
-  in.overwritePrompt = req_.overwritePrompt;
   const PathStep step = DecidePath(in);
   if (step.action == PathAction::Stay) {
     folderEdit_->setText(Shown(folder_));

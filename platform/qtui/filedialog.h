@@ -56,6 +56,8 @@ class PathDialog : public QDialog {
   void TryAccept();
   // Enter in the location field: a folder typed there is shown, a file path acts as the name.
   void GoToLocation();
+  // What DecidePath needs of the dialog, with field's text.
+  PathChoiceInput Input(const QLineEdit* field) const;
   void Carry(const PathStep& step, bool typed);
   void UpdateOkText();
   MsgAnswer Ask(const std::string& text, MsgButtons buttons) const;
