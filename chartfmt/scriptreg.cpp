@@ -30,13 +30,14 @@ std::string FilterText(std::string s) {
 }  // namespace
 
 std::string FilterPair(const std::string& title, const std::string& exts) {
-  std::string pair = FilterText(title) + "|";
+  std::string patterns;
   const std::vector<std::string> pieces = SplitScriptList(exts);
   for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) pair += ";";
-    pair += "*." + FilterText(plat::AsciiLower(pieces[i]));
+    if (i > 0) patterns += ";";
+    patterns += "*." + FilterText(plat::AsciiLower(pieces[i]));
   }
-  return pair;
+  // The type list shows the patterns after the title, as the sound and picture lists do.
+  return FilterText(title) + (patterns.empty() ? "" : " (" + patterns + ")") + "|" + patterns;
 }
 
 std::string ScriptFileName(const std::vector<ScriptEntry>& table, int i) {

@@ -20,7 +20,7 @@ struct ScriptEntry {
 extern std::vector<ScriptEntry> g_ScriptTable;  // entries 0..g_ScriptCount, entry 0 unused
 extern int16_t g_ScriptCount;
 extern int16_t g_DefaultScript;
-extern std::string g_OpenFilter;  // "Label|*.a;*.b|Label|*.c" (ScriptLabel), entry i = script i
+extern std::string g_OpenFilter;  // FilterPair of each ScriptLabel: "Label (*.a;*.b)|*.a;*.b|...", entry i = script i
 
 struct ScriptList {
   std::vector<ScriptEntry> table{ScriptEntry{}};  // entry 0 unused
@@ -30,8 +30,9 @@ struct ScriptList {
   ScriptMessage message;  // a warning, or a fatal error (then the table is incomplete)
 };
 
-// One filter pair: title, "|", then "*." + each comma-separated extension in lower case,
-// joined by ";" (no extension: the pair ends with "|" and still holds its place). A "|" in the
+// One filter pair: title, " (" patterns ")", "|", then the patterns: "*." + each comma-separated
+// extension in lower case, joined by ";" (no extension: title and "|", the pair still holds its
+// place). A "|" in the
 // title or an extension is written as "/", so entry i of the filter stays script i.
 std::string FilterPair(const std::string& title, const std::string& exts);
 

@@ -21,6 +21,7 @@
 #include "platform/core/desktop.h"
 #include "platform/core/filestamp.h"
 #include "platform/core/pathtext.h"
+#include "platform/core/places.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -246,6 +247,10 @@ void FormP::QuerySave(int16_t win) {
                    : d.Folder.empty() ? FileFolder(d.FilePath)
                                       : d.Folder;
   req.initialName = d.FileName;
+  // Among the dialog's places: this chart's folder, then the recent charts' folders.
+  std::vector<std::string> charts{d.FilePath};
+  charts.insert(charts.end(), g_RecentFiles.begin(), g_RecentFiles.end());
+  req.places = plat::FoldersOfFiles(charts);
   const plat::FileDialogResult r = plat::TheDesktop().SaveFileDialog(req);
   if (r.cancelled) {
     g_SaveCancel = -1;

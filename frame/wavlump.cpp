@@ -18,6 +18,7 @@
 #include "platform/core/desktop.h"
 #include "platform/core/folderlist.h"
 #include "platform/core/pathtext.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -141,7 +142,15 @@ void WavLump::Drive1_Change(int index) {
 void WavLump::Dir1_Change(const std::string& folder) {
   const std::string clean = plat::AbsoluteCleanPath(folder);
   std::vector<plat::FolderEntry> entries;
-  if (!plat::ListFolder(clean, entries)) return;
+  int err = 0;
+  if (!plat::ListFolder(clean, entries, false, &err)) {
+    // The lists stay as they were; a folder the user went to is told about (the opening's own
+    // tries fall back quietly).
+    if (isVisible())
+      plat::TheDesktop().MessageBox(plat::PathShown(clean) + "\r\nフォルダーを開けません: " + plat::FileErrorWords(err),
+                                    "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
+    return;
+  }
   folder_ = clean;
   dirLabel_->setText(Shown(folder_));
   dir1_->clear();

@@ -7,7 +7,9 @@
 
 namespace plat {
 
-enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// The first button is the default one (Enter), except in YesNoDefaultNo: Yes and No with No the
+// default, for a question whose Yes cannot be undone (replacing a file).
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, YesNoDefaultNo };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
@@ -21,6 +23,9 @@ struct FileDialogRequest {
   std::string initialName;
   bool mustExist = false;       // open dialogs: only existing files are accepted
   bool overwritePrompt = true;  // save dialogs
+  // Folders offered among the dialog's places besides the home folder and the drives (the open
+  // chart's folder, the recent charts' folders), as bytes.
+  std::vector<std::string> places;
 };
 struct FileDialogResult {
   bool cancelled = true;

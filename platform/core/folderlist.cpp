@@ -15,16 +15,41 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Natural order without the byte tie-break: <0, 0 or >0.
+int CompareNatural(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      // Two numbers: by value (fewer significant digits is smaller), then by their zeros.
+      size_t ei = i, ej = j;
+      while (ei < a.size() && IsDigit(a[ei])) ++ei;
+      while (ej < b.size() && IsDigit(b[ej])) ++ej;
+      size_t si = i, sj = j;
+      while (si + 1 < ei && a[si] == '0') ++si;
+      while (sj + 1 < ej && b[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+      if (const int c = a.substr(si, ei - si).compare(b.substr(sj, ej - sj)); c != 0) return c;
+      if (ei - i != ej - j) return ei - i < ej - j ? -1 : 1;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[j]));
     if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return (i < a.size()) - (j < b.size());
 }
 
 }  // namespace
+
+bool NaturalLess(std::string_view a, std::string_view b) {
+  const int c = CompareNatural(a, b);
+  return c != 0 ? c < 0 : a < b;
+}
 
 // Glob match of name against pattern; "*" by backtracking to the last star only, which is enough
 // for a pattern without character classes.
@@ -48,13 +73,16 @@ bool GlobMatch(std::string_view name, std::string_view pat) {
   return p == pat.size();
 }
 
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out, bool hidden, int* error) {
   out.clear();
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
+  if (!dir) {
+    if (error) *error = errno;
+    return false;
+  }
   const int fd = dirfd(dir);
   while (const dirent* e = readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
+    if (e->d_name[0] == '.' && (!hidden || !e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2]))) continue;
     FolderEntry entry;
     entry.name = e->d_name;
     if (e->d_type == DT_DIR) {
@@ -68,8 +96,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
   closedir(dir);
   std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) {
     if (a.isFolder != b.isFolder) return a.isFolder;
-    const int c = CompareNoCase(a.name, b.name);
-    return c != 0 ? c < 0 : a.name < b.name;
+    return NaturalLess(a.name, b.name);
   });
   return true;
 }

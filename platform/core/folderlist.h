@@ -12,10 +12,15 @@ struct FolderEntry {
   bool isFolder = false;
 };
 
-// The entries of folder (bytes), "." and every other hidden (dot) entry left out; a link counts as
-// what it points at. Folders come first, then files, each by name compared without ASCII case
-// (ties by the bytes). False, with out empty, when the folder cannot be read.
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out);
+// The entries of folder (bytes), "." and ".." left out, and every other hidden (dot) entry unless
+// hidden is set; a link counts as what it points at (a dangling one as a file). Folders come
+// first, then files, each in NaturalLess order. False, with out empty, when the folder cannot be
+// read; error (when given) then receives the system's error number.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out, bool hidden = false, int* error = nullptr);
+
+// The order names are read in: ASCII letter case ignored, a run of digits by its value (9, 10,
+// 100; "007" after "7"), ties by the bytes, so that no two different names are equal.
+bool NaturalLess(std::string_view a, std::string_view b);
 
 // True when name matches pattern, a glob with "*" and "?" compared without ASCII case.
 bool GlobMatch(std::string_view name, std::string_view pattern);

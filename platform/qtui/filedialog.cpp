@@ -1,6 +1,7 @@
 // The file dialog on the file system's bytes.
 #include "platform/qtui/filedialog.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,10 +12,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cerrno>
 
 #include "platform/core/pathtext.h"
+#include "platform/core/places.h"
 #include "platform/core/textfile.h"
 
 namespace plat {
@@ -45,17 +51,28 @@ PathDialog::PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWi
   auto* folderLabel = new QLabel(QStringLiteral("場所(&I):"), this);
   folderEdit_ = new QLineEdit(this);
   folderEdit_->setObjectName(QStringLiteral("folder"));
-  folderEdit_->setReadOnly(true);
+  folderEdit_->setToolTip(QStringLiteral("フォルダーを入力して Enter (Ctrl+L)"));
+  folderEdit_->installEventFilter(this);
   folderLabel->setBuddy(folderEdit_);
   upButton_ = new QToolButton(this);
   upButton_->setObjectName(QStringLiteral("up"));
   upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-  upButton_->setToolTip(QStringLiteral("1 つ上のフォルダーへ (Backspace)"));
+  upButton_->setToolTip(QStringLiteral("1 つ上のフォルダーへ (Alt+↑, Backspace)"));
   upButton_->setText(QStringLiteral("上へ"));
+  auto* placesLabel = new QLabel(QStringLiteral("よく使う場所(&P):"), this);
+  places_ = new QListWidget(this);
+  places_->setObjectName(QStringLiteral("places"));
+  places_->installEventFilter(this);
+  placesLabel->setBuddy(places_);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("list"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setUniformItemSizes(true);
   list_->installEventFilter(this);
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("note"));
+  note_->setWordWrap(true);
+  note_->hide();
   auto* nameLabel = new QLabel(QStringLiteral("ファイル名(&N):"), this);
   nameEdit_ = new QLineEdit(this);
   nameEdit_->setObjectName(QStringLiteral("name"));
@@ -75,15 +92,30 @@ PathDialog::PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWi
   auto* folderRow = new QHBoxLayout;
   folderRow->addWidget(folderEdit_, 1);
   folderRow->addWidget(upButton_);
+  auto* placesColumn = new QVBoxLayout;
+  placesColumn->addWidget(placesLabel);
+  placesColumn->addWidget(places_, 1);
+  auto* listColumn = new QVBoxLayout;
+  listColumn->addWidget(note_);
+  listColumn->addWidget(list_, 1);
   grid->addWidget(folderLabel, 0, 0);
   grid->addLayout(folderRow, 0, 1);
-  grid->addWidget(list_, 1, 0, 1, 2);
+  grid->addLayout(placesColumn, 1, 0);
+  grid->addLayout(listColumn, 1, 1);
   grid->addWidget(nameLabel, 2, 0);
   grid->addWidget(nameEdit_, 2, 1);
   grid->addWidget(typeLabel, 3, 0);
   grid->addWidget(typeCombo_, 3, 1);
   grid->addWidget(buttons, 4, 0, 1, 2);
-  resize(560, 400);
+  grid->setColumnStretch(1, 1);
+  places_->setMaximumWidth(180);
+  resize(680, 420);
+
+  for (const Place& p : SystemPlaces(req_.places)) {
+    auto* item = new QListWidgetItem(Q(p.label), places_);
+    item->setData(kNameRole, QByteArray(p.path.data(), static_cast<qsizetype>(p.path.size())));
+    item->setToolTip(Shown(p.path));
+  }
 
   for (const FilterEntry& f : filters_) typeCombo_->addItem(Q(f.description));
   if (!filters_.empty())
@@ -101,9 +133,9 @@ PathDialog::PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWi
     name = name.substr(slash + 1);
   }
   folder_ = start;
-  ListFolder(folder_, entries_);  // one that cannot be read shows empty
+  Load(folder_);  // one that cannot be read shows the note
   Relist();
-  preset_ = name;
+  if (!name.empty()) fieldBytes_ = name;
   nameEdit_->setText(Shown(name));
   for (int i = 0; !name.empty() && i < list_->count(); ++i)
     if (ItemName(list_->item(i)) == name && !ItemIsFolder(list_->item(i))) {
@@ -112,16 +144,57 @@ PathDialog::PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWi
     }
 
   connect(upButton_, &QToolButton::clicked, this, [this] { GoUp(); });
+  connect(places_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { EnterFolder(ItemName(item)); });
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
     const QList<QListWidgetItem*> sel = list_->selectedItems();
-    if (sel.size() == 1 && !ItemIsFolder(sel.front())) nameEdit_->setText(sel.front()->text());
+    if (sel.size() != 1) return;
+    folderChosen_ = ItemIsFolder(sel.front());
+    if (!folderChosen_) {
+      nameEdit_->setText(sel.front()->text());
+      fieldBytes_ = ItemName(sel.front());
+    }
+    UpdateOkText();
   });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Activate(item); });
+  connect(nameEdit_, &QLineEdit::textEdited, this, [this] {
+    fieldBytes_.reset();
+    folderChosen_ = false;
+    UpdateOkText();
+  });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { ActivateRow(item); });
   connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this] { Relist(); });
+  connect(typeCombo_, &QComboBox::activated, this, [this] {  // the user's pick ends a typed pattern
+    if (pattern_.empty()) return;
+    pattern_.clear();
+    Relist();
+  });
   connect(okButton_, &QPushButton::clicked, this, [this] { TryAccept(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto key = [this](QKeySequence seq, auto act) {
+    connect(new QShortcut(seq, this), &QShortcut::activated, this, act);
+  };
+  key(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+    folderEdit_->setFocus(Qt::ShortcutFocusReason);
+    folderEdit_->selectAll();
+  });
+  key(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { GoUp(); });
+  key(QKeySequence(Qt::Key_F5), [this] { Refresh(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
+    hidden_ = !hidden_;
+    Refresh();
+  });
   nameEdit_->setFocus();
   nameEdit_->selectAll();
+}
+
+bool PathDialog::Load(const std::string& folder) {
+  int err = 0;
+  if (ListFolder(folder, entries_, hidden_, &err)) {
+    note_->hide();
+    return true;
+  }
+  note_->setText(Q("このフォルダーの中を表示できません: " + FileErrorWords(err)));
+  note_->show();
+  return false;
 }
 
 void PathDialog::Relist() {
@@ -129,10 +202,12 @@ void PathDialog::Relist() {
   upButton_->setEnabled(folder_ != "/");
   const int f = typeCombo_->currentIndex();
   const std::vector<std::string> none;
-  const std::vector<std::string>& patterns =
-      f >= 0 && f < static_cast<int>(filters_.size()) ? filters_[f].patterns : none;
+  const std::vector<std::string>& patterns = !pattern_.empty()                                 ? pattern_
+                                             : f >= 0 && f < static_cast<int>(filters_.size()) ? filters_[f].patterns
+                                                                                               : none;
   const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
   const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+  list_->setUpdatesEnabled(false);
   list_->clear();
   for (const FolderEntry& e : entries_) {
     if (!e.isFolder && !MatchesPatterns(e.name, patterns)) continue;
@@ -141,88 +216,132 @@ void PathDialog::Relist() {
     item->setData(kFolderRole, e.isFolder);
     item->setToolTip(e.isFolder ? QStringLiteral("フォルダー") : QString());
   }
+  list_->setUpdatesEnabled(true);
+  folderChosen_ = false;
+  UpdateOkText();
 }
 
 bool PathDialog::EnterFolder(const std::string& folder) {
-  std::vector<FolderEntry> entries;
-  if (!ListFolder(folder, entries)) {
-    Ask(PathShown(folder) + "\nフォルダーを開けません。", MsgButtons::Ok);
-    return false;
+  std::vector<FolderEntry> kept = std::move(entries_);
+  const QString keptNote = note_->text();
+  const bool noted = !note_->isHidden();
+  if (!Load(folder)) {
+    // A folder that may be gone through but not listed is entered: a name typed there is saved
+    // or opened as in any other.
+    if (!IsFolder(folder) || access(folder.c_str(), X_OK) != 0) {
+      entries_ = std::move(kept);
+      note_->setText(keptNote);
+      note_->setVisible(noted);
+      Ask(PathShown(folder) + "\nフォルダーを開けません。", MsgButtons::Ok);
+      return false;
+    }
   }
   folder_ = folder;
-  entries_ = std::move(entries);
   Relist();
   return true;
+}
+
+void PathDialog::Refresh() {
+  const QListWidgetItem* current = list_->currentItem();
+  const std::string was = current ? ItemName(current) : std::string();
+  if (!EnterFolder(NearestFolder(folder_))) return;
+  for (int i = 0; !was.empty() && i < list_->count(); ++i)
+    if (ItemName(list_->item(i)) == was) {
+      list_->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+      break;
+    }
 }
 
 void PathDialog::GoUp() {
   if (folder_ == "/") return;
   const std::string from = LastPart(folder_);
-  if (!EnterFolder(ParentFolder(folder_))) return;
+  const std::string up = UpFolder(folder_);
+  const bool parent = up == ParentFolder(folder_);
+  if (!EnterFolder(up)) return;
   // The folder just left is the current item, so that going back in is one key away.
-  for (int i = 0; i < list_->count(); ++i)
+  for (int i = 0; parent && i < list_->count(); ++i)
     if (ItemIsFolder(list_->item(i)) && ItemName(list_->item(i)) == from) {
       list_->setCurrentRow(i, QItemSelectionModel::NoUpdate);
       break;
     }
 }
 
-void PathDialog::Activate(QListWidgetItem* item) {
+void PathDialog::ActivateRow(QListWidgetItem* item) {
   if (!item) return;
   if (ItemIsFolder(item)) {
     EnterFolder(JoinPath(folder_, ItemName(item)));
     return;
   }
   nameEdit_->setText(item->text());
-  Choose(folder_, ItemName(item));
+  fieldBytes_ = ItemName(item);
+  TryAccept();
 }
 
-std::string PathDialog::NameBytes() const {
-  const QString text = nameEdit_->text();
-  const QListWidgetItem* current = list_->currentItem();
-  if (current && current->text() == text) return ItemName(current);
-  for (int i = 0; i < list_->count(); ++i)
-    if (list_->item(i)->text() == text) return ItemName(list_->item(i));
-  if (!preset_.empty() && Shown(preset_) == text) return preset_;
-  return text.toUtf8().toStdString();
+PathChoiceInput PathDialog::Input(const QLineEdit* field) const {
+  PathChoiceInput in;
+  in.folder = folder_;
+  in.rows = &entries_;
+  in.text = field->text().toUtf8().toStdString();
+  in.home = HomeFolder();
+  in.save = save_;
+  in.mustExist = req_.mustExist;
+  in.overwritePrompt = req_.overwritePrompt;
+  return in;
 }
 
 void PathDialog::TryAccept() {
-  const std::string name = NameBytes();
-  if (name.empty()) return;
-  const std::string target = name[0] == '/' ? AbsoluteCleanPath(name) : AbsoluteCleanPath(JoinPath(folder_, name));
-  if (IsFolder(target)) {
-    if (EnterFolder(target)) nameEdit_->clear();
-    return;
+  PathChoiceInput in = Input(nameEdit_);
+  in.fieldBytes = fieldBytes_;
+  if (const QListWidgetItem* current = list_->currentItem()) {
+    in.chosenRow = ItemName(current);
+    in.chosenIsFolder = folderChosen_ && ItemIsFolder(current) && current->isSelected();
   }
-  if (name.find('/') == std::string::npos) {
-    Choose(folder_, name);
-    return;
-  }
-  // A path: its folder part must be there; the name is its last part.
-  const std::string last = LastPart(name);
-  const std::string dir = ParentFolder(target);
-  if (last.empty() || last == "." || last == ".." || !IsFolder(dir)) {
-    Ask(PathShown(name) + "\nパスが見つかりません。パスを確認してください。", MsgButtons::Ok);
-    return;
-  }
-  Choose(dir, last);
+  const PathStep step = DecidePath(in);
+  Carry(step, !in.chosenIsFolder && !(fieldBytes_ && Shown(*fieldBytes_) == nameEdit_->text()));
 }
 
-void PathDialog::Choose(const std::string& folder, const std::string& name) {
-  const std::string path = JoinPath(folder, name);
-  if (!save_ && req_.mustExist && !PathExists(path)) {
-    Ask(PathShown(name) + "\nファイルが見つかりません。ファイル名を確認してください。", MsgButtons::Ok);
+void PathDialog::GoToLocation() {
+  PathChoiceInput in = Input(folderEdit_);
+  in.fieldBytes = folder_;
+  const PathStep step = DecidePath(in);
+  if (step.action == PathAction::Stay) {
+    folderEdit_->setText(Shown(folder_));
     return;
   }
-  if (save_ && req_.overwritePrompt && PathExists(path) &&
-      Ask(PathShown(name) + " は既に存在します。\n上書きしますか?", MsgButtons::YesNo) != MsgAnswer::Yes)
-    return;
+  Carry(step, false);
+  if (step.action == PathAction::EnterFolder) list_->setFocus();
+}
+
+// typed: the step came from a name the user typed, which is done with once its folder is shown.
+void PathDialog::Carry(const PathStep& step, bool typed) {
+  switch (step.action) {
+    case PathAction::Stay: return;
+    case PathAction::EnterFolder:
+      if (EnterFolder(step.folder) && typed) {
+        nameEdit_->clear();
+        fieldBytes_.reset();
+      }
+      return;
+    case PathAction::Filter:
+      if (step.folder != folder_ && !EnterFolder(step.folder)) return;
+      pattern_ = {step.pattern};
+      Relist();
+      return;
+    case PathAction::Tell: Ask(step.message, MsgButtons::Ok); return;
+    case PathAction::AskReplace:
+      if (Ask(step.message, MsgButtons::YesNoDefaultNo) != MsgAnswer::Yes) return;
+      break;
+    case PathAction::Take: break;
+  }
   result_.cancelled = false;
-  result_.path = path;
-  result_.fileTitle = name;
+  result_.path = JoinPath(step.folder, step.name);
+  result_.fileTitle = step.name;
   result_.filterIndex = filters_.empty() ? req_.filterIndex : typeCombo_->currentIndex() + 1;
   accept();
+}
+
+void PathDialog::UpdateOkText() {
+  okButton_->setText(save_ && !folderChosen_ ? QStringLiteral("保存") : QStringLiteral("開く"));
 }
 
 MsgAnswer PathDialog::Ask(const std::string& text, MsgButtons buttons) const {
@@ -231,23 +350,31 @@ MsgAnswer PathDialog::Ask(const std::string& text, MsgButtons buttons) const {
 }
 
 bool PathDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier) return QDialog::eventFilter(watched, event);
-    switch (key->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter: {
-        // The item the user chose, else what the name field says.
-        QListWidgetItem* item = list_->currentItem();
-        if (item && item->isSelected())
-          Activate(item);
-        else
-          TryAccept();
-        return true;
-      }
-      case Qt::Key_Backspace: GoUp(); return true;
-      default: break;
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~Qt::KeypadModifier) return QDialog::eventFilter(watched, event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  // Enter in a list or the location field does that control's work and never reaches the
+  // dialog's default button.
+  if (watched == list_) {
+    if (enter) {
+      // The row the user is on (a folder just left is entered again), else what the name says.
+      if (QListWidgetItem* item = list_->currentItem())
+        ActivateRow(item);
+      else
+        TryAccept();
+      return true;
     }
+    if (key->key() == Qt::Key_Backspace) {
+      GoUp();
+      return true;
+    }
+  } else if (watched == places_ && enter) {
+    if (QListWidgetItem* item = places_->currentItem()) EnterFolder(ItemName(item));
+    return true;
+  } else if (watched == folderEdit_ && enter) {
+    GoToLocation();
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -3,13 +3,16 @@
 #pragma once
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/desktop.h"
 #include "platform/core/folderlist.h"
+#include "platform/core/pathchoice.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -25,7 +28,8 @@ using AskUser = std::function<MsgAnswer(const std::string& text, const std::stri
 class PathDialog : public QDialog {
  public:
   // An open dialog, or a save dialog when save is set. Its controls are named for tests:
-  // "folder", "up", "list", "name", "type", "ok" and "cancel".
+  // "folder" (the location field), "up", "places", "list", "note" (why a folder shows nothing),
+  // "name", "type", "ok" and "cancel". What Enter and the ok button do is DecidePath's.
   PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWidget* parent = nullptr);
 
   // The choice once the dialog was accepted (cancelled until then).
@@ -37,17 +41,25 @@ class PathDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Shows folder's entries; false (and the old folder kept) when it cannot be read.
+  // Reads folder's entries into entries_; false (entries_ empty) when it cannot be read, with the
+  // note telling why.
+  bool Load(const std::string& folder);
+  // Shows folder's entries; false (and the old folder kept, the user told) when it cannot be
+  // entered. A folder that may not be listed is entered and shows the note.
   bool EnterFolder(const std::string& folder);
   void Relist();
+  void Refresh();
   void GoUp();
-  void Activate(QListWidgetItem* item);
-  // The open or save button: works out what the name field names.
+  // Enter on the list's current row: a folder is entered, a file taken.
+  void ActivateRow(QListWidgetItem* item);
+  // The open or save button, or Enter in the name field: what the name field names.
   void TryAccept();
-  // Takes folder + name as the choice once the checks of the request pass.
-  void Choose(const std::string& folder, const std::string& name);
-  // The bytes the name field stands for (an item's or the preset name's when it shows theirs).
-  std::string NameBytes() const;
+  // Enter in the location field: a folder typed there is shown, a file path acts as the name.
+  void GoToLocation();
+  // What DecidePath needs of the dialog, with field's text.
+  PathChoiceInput Input(const QLineEdit* field) const;
+  void Carry(const PathStep& step, bool typed);
+  void UpdateOkText();
   MsgAnswer Ask(const std::string& text, MsgButtons buttons) const;
 
   FileDialogRequest req_;
@@ -56,12 +68,17 @@ class PathDialog : public QDialog {
   std::vector<FilterEntry> filters_;
   std::string folder_;
   std::vector<FolderEntry> entries_;
-  std::string preset_;  // the request's initial name, while the field still shows it
+  std::vector<std::string> pattern_;       // a typed pattern that stands in for the type's
+  std::optional<std::string> fieldBytes_;  // what the name field shows, while the dialog's own
+  bool folderChosen_ = false;              // a folder row chosen since the name was last edited
+  bool hidden_ = false;                    // dot names listed (Ctrl+H)
   FileDialogResult result_;
 
   QLineEdit* folderEdit_;
   QToolButton* upButton_;
+  QListWidget* places_;
   QListWidget* list_;
+  QLabel* note_;
   QLineEdit* nameEdit_;
   QComboBox* typeCombo_;
   QPushButton* okButton_;

@@ -140,7 +140,8 @@ std::vector<ButtonSpec> ButtonsOf(MsgButtons b) {
       return {{SB::Abort, MsgAnswer::Abort}, {SB::Retry, MsgAnswer::Retry}, {SB::Ignore, MsgAnswer::Ignore}};
     case MsgButtons::YesNoCancel:
       return {{SB::Yes, MsgAnswer::Yes}, {SB::No, MsgAnswer::No}, {SB::Cancel, MsgAnswer::Cancel}};
-    case MsgButtons::YesNo: return {{SB::Yes, MsgAnswer::Yes}, {SB::No, MsgAnswer::No}};
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return {{SB::Yes, MsgAnswer::Yes}, {SB::No, MsgAnswer::No}};
     case MsgButtons::RetryCancel: return {{SB::Retry, MsgAnswer::Retry}, {SB::Cancel, MsgAnswer::Cancel}};
   }
   return {{SB::Ok, MsgAnswer::Ok}};
@@ -189,13 +190,14 @@ MsgAnswer QtDesktop::MessageBox(const std::string& text, const std::string& titl
   box.setTextFormat(Qt::PlainText);
   box.setIcon(IconOf(icon));
   std::vector<ButtonSpec> specs = ButtonsOf(buttons);
-  QPushButton* first = nullptr;
+  QPushButton* preset = nullptr;
   for (const ButtonSpec& s : specs) {
     QPushButton* b = box.addButton(s.button);
     b->setText(LabelOf(s.button));
-    if (!first) first = b;
+    // The first button is the default one, as the classic box; No where the set says so.
+    if (!preset || (buttons == MsgButtons::YesNoDefaultNo && s.answer == MsgAnswer::No)) preset = b;
   }
-  box.setDefaultButton(first);  // the first button is the default one, as the classic box
+  box.setDefaultButton(preset);
   // Escape and the close box cancel where the set has a cancelling button; Ok alone closes as Ok.
   for (const ButtonSpec& s : specs)
     if (s.answer == MsgAnswer::Cancel) box.setEscapeButton(s.button);
@@ -211,7 +213,8 @@ MsgAnswer QtDesktop::MessageBox(const std::string& text, const std::string& titl
   // Closed without a button (no escape button in the set): the cancelling answer of the set.
   switch (buttons) {
     case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return MsgAnswer::No;
     case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
     default: return MsgAnswer::Cancel;
   }

@@ -2,12 +2,16 @@
 #include "platform/qtui/filedialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/pathtext.h"
@@ -19,6 +23,7 @@ namespace {
 const std::string kKo = "w\xb3\xeb\xb7\xa1";  // a folder named in CP949, as unpacked from an archive
 const std::string kJa = "\x83\x5c\x95\x5c";   // "ソ表" in CP932 (both trail bytes are "\")
 const std::string kKoFile = "\xb0\xa1.nxl";   // a CP949 file name
+const std::string kSongJa = "\x8b\xc8.nxl";   // "曲.nxl" in CP932, beside its UTF-8 twin
 
 QString Shown(const std::string& bytes) { return QString::fromStdString(plat::PathShown(bytes)); }
 
@@ -176,7 +181,7 @@ TEST_F(FileDialogTest, OverwriteIsAskedAndNoKeepsTheDialog) {
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_EQ(asked_[0].text, plat::PathShown(kJa + ".nxl") + " は既に存在します。\n上書きしますか?");
   EXPECT_EQ(asked_[0].title, "名前を付けて保存");
-  EXPECT_EQ(asked_[0].buttons, plat::MsgButtons::YesNo);
+  EXPECT_EQ(asked_[0].buttons, plat::MsgButtons::YesNoDefaultNo);
   EXPECT_TRUE(dlg_->isVisible());
   EXPECT_TRUE(dlg_->Result().cancelled);
 
@@ -283,6 +288,156 @@ TEST_F(FileDialogTest, KeyboardReachesEveryControl) {
   EXPECT_EQ(QApplication::focusWidget(), Child<QComboBox>("type"));
   QTest::keyClick(dlg_.get(), Qt::Key_I, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>("folder"));
+}
+
+// Two rows that show alike: the name typed is its own bytes, the row chosen is the row's; a save
+// over either asks first, with No the default answer.
+TEST_F(FileDialogTest, TwinsByTypedBytesThenByTheChosenRow) {
+  dir_.Write("twins/" + kSongJa, "ja");
+  dir_.Write("twins/曲.nxl", "u8");
+  ASSERT_EQ(symlink(dir_.Path("none").c_str(), dir_.Path("twins/gone.nxl").c_str()), 0);
+  const std::string twins = dir_.Path("twins");
+  Show(In("twins"), false);
+  ASSERT_EQ(Items(), (QStringList{"gone.nxl", "曲.nxl", "曲.nxl"}));
+  Type(QStringLiteral("曲.nxl"));
+  ASSERT_TRUE(Accepted());
+  EXPECT_EQ(dlg_->Result().path, twins + "/曲.nxl");
+
+  Show(In("twins"), false);
+  const int jaRow = List()->item(1)->data(Qt::UserRole).toByteArray().toStdString() == kSongJa ? 1 : 2;
+  Key(List(), Qt::Key_Home);
+  for (int i = 0; i < jaRow; ++i) Key(List(), Qt::Key_Down);
+  Child<QPushButton>("ok")->click();
+  ASSERT_TRUE(Accepted());
+  EXPECT_EQ(dlg_->Result().path, twins + "/" + kSongJa);
+
+  for (const char* name : {"曲.nxl", "gone.nxl"}) {  // a dangling link is a name taken too
+    SCOPED_TRACE(name);
+    asked_.clear();
+    answer_ = plat::MsgAnswer::Yes;
+    plat::FileDialogRequest req = In("twins");
+    req.title = "名前を付けて保存";
+    Show(req, true);
+    Type(QString::fromUtf8(name));
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].buttons, plat::MsgButtons::YesNoDefaultNo);
+    ASSERT_TRUE(Accepted());
+    EXPECT_EQ(dlg_->Result().path, twins + "/" + name);
+  }
+}
+
+// In a save dialog a folder row chosen makes the button open it, and Enter on the folder just
+// left goes back in: the chart is never written beside the folder the user pointed at.
+TEST_F(FileDialogTest, SaveEntersTheChosenFolder) {
+  plat::FileDialogRequest req = In(kKo);
+  req.title = "名前を付けて保存";
+  req.initialName = "new.nxl";
+  Show(req, true);
+  auto* ok = Child<QPushButton>("ok");
+  EXPECT_EQ(ok->text(), QStringLiteral("保存"));
+  Key(List(), Qt::Key_Home);  // "sub"
+  EXPECT_EQ(ok->text(), QStringLiteral("開く"));
+  ok->click();
+  EXPECT_EQ(dlg_->Folder(), dir_.Path(kKo) + "/sub");
+  EXPECT_EQ(ok->text(), QStringLiteral("保存"));
+  EXPECT_EQ(Name()->text(), QStringLiteral("new.nxl"));
+  Key(List(), Qt::Key_Backspace);
+  EXPECT_EQ(dlg_->Folder(), dir_.Path(kKo));
+  Key(List(), Qt::Key_Return);  // on the folder just left
+  EXPECT_EQ(dlg_->Folder(), dir_.Path(kKo) + "/sub");
+  EXPECT_FALSE(Accepted());
+  Key(Name(), Qt::Key_Return);
+  ASSERT_TRUE(Accepted());
+  EXPECT_EQ(dlg_->Result().path, dir_.Path(kKo) + "/sub/new.nxl");
+  EXPECT_TRUE(asked_.empty());
+}
+
+// Names in the order they are read; a typed pattern lists its matches until a type is picked.
+TEST_F(FileDialogTest, NaturalOrderAndTypedPatterns) {
+  for (const char* n : {"Song 10.nxl", "song 9.nxl", "SONG 100.nxl", "song 1.s4k", "Disc 10/x", "disc 9/x"})
+    dir_.Write(std::string("mixed/") + n, "");
+  Show(In("mixed"), true);
+  EXPECT_EQ(Items(), (QStringList{"disc 9", "Disc 10", "song 9.nxl", "Song 10.nxl", "SONG 100.nxl"}));
+  Type(QStringLiteral("*.s4k"));
+  EXPECT_FALSE(Accepted());
+  EXPECT_EQ(Items(), (QStringList{"disc 9", "Disc 10", "song 1.s4k"}));
+  auto* type = Child<QComboBox>("type");
+  type->activated(type->currentIndex());  // the user picks a type again
+  EXPECT_EQ(Items().size(), 5);
+}
+
+// The location field takes a folder typed there, or a file path as the name; Ctrl+L reaches it,
+// Alt+Up goes up, F5 lists again, Ctrl+H shows hidden names; places go where they say.
+TEST_F(FileDialogTest, LocationKeysAndPlaces) {
+  plat::FileDialogRequest req = In(kKo);
+  req.places = {dir_.Path(kJa)};
+  Show(req, false);
+  dlg_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+  auto* folder = Child<QLineEdit>("folder");
+  QTest::keyClick(dlg_.get(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), folder);
+  folder->setText(Shown(dir_.Path(kKo) + "/sub"));
+  Key(folder, Qt::Key_Return);
+  EXPECT_EQ(dlg_->Folder(), dir_.Path(kKo) + "/sub");
+  EXPECT_FALSE(Accepted());
+  QTest::keyClick(dlg_.get(), Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(dlg_->Folder(), dir_.Path(kKo));
+  dir_.Write(kKo + "/late.nxl", "");
+  QTest::keyClick(dlg_.get(), Qt::Key_F5);
+  EXPECT_TRUE(Items().contains("late.nxl"));
+  QTest::keyClick(dlg_.get(), Qt::Key_H, Qt::ControlModifier);
+  EXPECT_TRUE(Items().contains(".hidden.nxl"));
+
+  auto* places = Child<QListWidget>("places");
+  ASSERT_GE(places->count(), 2);
+  EXPECT_EQ(places->item(0)->text(), QStringLiteral("ホーム"));
+  EXPECT_EQ(places->item(1)->text(), Shown(dir_.Path(kJa)));
+  QTest::keyClick(dlg_.get(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), places);
+  places->setCurrentRow(1);
+  Key(places, Qt::Key_Return);
+  EXPECT_EQ(dlg_->Folder(), dir_.Path(kJa));
+  EXPECT_FALSE(Accepted());
+
+  folder->setText(Shown(dir_.Path(kJa) + "/" + kJa + ".nxl"));  // a file path acts as the name
+  Key(folder, Qt::Key_Return);
+  ASSERT_TRUE(Accepted());
+  EXPECT_EQ(dlg_->Result().path, dir_.Path(kJa) + "/" + kJa + ".nxl");
+}
+
+// The folder shown (and its parent) removed: up reaches the nearest folder that is left.
+TEST_F(FileDialogTest, UpFromARemovedFolder) {
+  dir_.Write("gone/deeper/x.nxl", "");
+  Show(In("gone/deeper"), false);
+  std::filesystem::remove_all(dir_.Path("gone"));
+  Key(List(), Qt::Key_Backspace);
+  EXPECT_EQ(dlg_->Folder(), dir_.path());
+  EXPECT_TRUE(asked_.empty());
+}
+
+// A folder that may be gone through but not listed says so in the dialog, and a name typed
+// there is still saved there (run as a user without the right to list it).
+TEST_F(FileDialogTest, AFolderThatCannotBeListedSaysSo) {
+  if (geteuid() != 0 && getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  dir_.Write("locked/a.nxl", "");
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.Path("locked").c_str(), 0311), 0);
+  if (seteuid(65534) != 0) GTEST_SKIP() << "no other user to act as";
+  plat::FileDialogRequest req = In("locked");
+  req.title = "名前を付けて保存";
+  Show(req, true);
+  Type(QStringLiteral("new.nxl"));
+  const bool back = seteuid(0) == 0;
+  ASSERT_TRUE(back);
+  for (const Asked& a : asked_) ADD_FAILURE() << a.text;
+  EXPECT_EQ(dlg_->Folder(), dir_.Path("locked"));
+  EXPECT_TRUE(Items().isEmpty());
+  auto* note = Child<QLabel>("note");
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_TRUE(note->text().contains(QStringLiteral("アクセスが許可されていません")));
+  ASSERT_TRUE(Accepted());
+  EXPECT_EQ(dlg_->Result().path, dir_.Path("locked/new.nxl"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,6 +39,57 @@ TEST(FolderList, ListsBytesFoldersFirstWithoutHidden) {
   EXPECT_FALSE(plat::ListFolder(dir.Path("none"), entries));
   EXPECT_TRUE(entries.empty());
   EXPECT_FALSE(plat::ListFolder(dir.Path("b.nxl"), entries));
+}
+
+// Names as they are read: case ignored, numbers by value, folders first; ties by the bytes.
+TEST(FolderList, NaturalOrder) {
+  testsupport::TempDir dir;
+  for (const char* n : {"Track 10.nxl", "track 9.nxl", "Track 100.nxl", "track 009.nxl", "Track 9.nxl", "b2", "B10",
+                        "a", "x7y10", "x7y9", "\x8b\xc8 2.nxl", "\x8b\xc8 10.nxl"})
+    dir.Write(n, "");
+  dir.Write("Disc 10/x", "");
+  dir.Write("disc 2/x", "");
+  dir.Write(".dot", "");
+  std::vector<plat::FolderEntry> entries;
+  ASSERT_TRUE(plat::ListFolder(dir.path(), entries));
+  EXPECT_EQ(Names(entries),
+            (std::vector<std::string>{"D:disc 2", "D:Disc 10", "F:a", "F:b2", "F:B10", "F:Track 9.nxl", "F:track 9.nxl",
+                                      "F:track 009.nxl", "F:Track 10.nxl", "F:Track 100.nxl", "F:x7y9", "F:x7y10",
+                                      "F:\x8b\xc8 2.nxl", "F:\x8b\xc8 10.nxl"}));
+  // Hidden names on request ("." and ".." never).
+  ASSERT_TRUE(plat::ListFolder(dir.path(), entries, true));
+  EXPECT_EQ(Names(entries).at(2), "F:.dot");
+  EXPECT_EQ(entries.size(), 15u);
+}
+
+// A folder that may not be read gives the reason (a user without the right runs the listing).
+TEST(FolderList, ReasonOfAFolderThatCannotBeRead) {
+  testsupport::TempDir dir;
+  dir.Write("locked/a.nxl", "");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.Path("locked").c_str(), 0311), 0);
+  int err = 0;
+  std::vector<plat::FolderEntry> entries;
+  EXPECT_FALSE(plat::ListFolder(dir.Path("none"), entries, false, &err));
+  EXPECT_EQ(err, ENOENT);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(plat::ListFolder(dir.Path("locked"), entries, false, &err));
+    EXPECT_EQ(err, EACCES);
+    return;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int e = 0;
+    std::vector<plat::FolderEntry> got;
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(!plat::ListFolder(dir.Path("locked"), got, false, &e) && e == EACCES ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no other user to switch to";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(FolderList, Patterns) {

@@ -93,6 +93,23 @@ TEST_F(QtDesktopTest, MessageBoxEscapeGivesTheCancellingAnswer) {
   }
 }
 
+// Enter answers with the default button: the first one, or No where the set says so.
+TEST_F(QtDesktopTest, MessageBoxEnterTakesTheDefaultButton) {
+  const struct {
+    plat::MsgButtons buttons;
+    plat::MsgAnswer onEnter;
+  } cases[] = {
+      {plat::MsgButtons::YesNo, plat::MsgAnswer::Yes},
+      {plat::MsgButtons::YesNoDefaultNo, plat::MsgAnswer::No},
+      {plat::MsgButtons::OkCancel, plat::MsgAnswer::Ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    WhenModal([](QWidget* w) { static_cast<QMessageBox*>(w)->defaultButton()->click(); });
+    EXPECT_EQ(desk_.MessageBox("m", "t", c.buttons, plat::MsgIcon::None), c.onEnter);
+  }
+}
+
 TEST_F(QtDesktopTest, InputBoxAcceptAndCancel) {
   QString seenDefault;
   WhenModal([&](QWidget* w) {

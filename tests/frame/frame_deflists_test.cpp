@@ -484,8 +484,9 @@ TEST_F(FrameTest, BatchLoadFillsTheSlotTheKeysMovedTo) {
     QTest::keyClick(dlg->File1(), Qt::Key_Down);
     EXPECT_TRUE(dlg->OKButton()->isEnabled());
     EXPECT_EQ(dlg->StartSlot(), 1);
-    // Enter on a folder that has gone meanwhile opens nothing, and loads nothing either.
+    // Enter on a folder that has gone meanwhile opens nothing, says so, and loads nothing either.
     std::filesystem::remove(folder + "/gone");
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "フォルダーを開けません", .title = "エラー"});
     QTest::keyClick(dlg->Dir1(), Qt::Key_Home);  // "..", the first key makes a row current
     QTest::keyClick(dlg->Dir1(), Qt::Key_End);
     EXPECT_EQ(dlg->Dir1()->currentRow(), 1);
@@ -524,6 +525,22 @@ TEST_F(FrameTest, BatchLoadFillsTheSlotTheKeysMovedTo) {
   ASSERT_TRUE(seen);
   for (int n = 0; n < 255; ++n) EXPECT_EQ(d.Bga[n], bgaBefore[n]) << n;
   EXPECT_EQ(d.Bga[255], (DefEntry{"p1.bmp", ""}));
+}
+
+// A folder the batch load cannot list is told about, and the lists stay where they were.
+TEST_F(FrameTest, BatchLoadSaysWhenAFolderCannotBeListed) {
+  ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
+  WavLump dlg(&Frame(), g_Docs[g_CurWin], DefKind::Wav, 3);
+  dlg.Dir1_Change(dir_.path() + "/samples/sounds");
+  dlg.show();
+  const std::string was = dlg.Folder();
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         {.text = dir_.path() + "/gone\r\nフォルダーを開けません: ファイルまたはフォルダがありません。",
+                          .buttons = plat::MsgButtons::Ok});
+  dlg.Dir1_Change(dir_.path() + "/gone");
+  EXPECT_EQ(dlg.Folder(), was);
+  EXPECT_GT(dlg.File1()->count(), 0);
+  desk_.Verify();
 }
 
 // Tab goes through the batch load dialog as it reads (the folder column, the file list, the

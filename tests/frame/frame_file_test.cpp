@@ -180,7 +180,7 @@ TEST_F(FrameTest, SaveWritesToTheKnownFileOrFallsBackToTheDialog) {
   EXPECT_EQ(Caption(1), "新規* - " + ScriptTitle(nexal));
   const std::string out = Install() + "out.nxl";
   const std::string shared = g_CommonDialogFile;
-  desk_.ExpectSaveFile(Chosen(out), {.filter = ScriptTitle(nexal) + "|*.nxl", .filterIndex = 1});
+  desk_.ExpectSaveFile(Chosen(out), {.filter = ScriptTitle(nexal) + " (*.nxl)|*.nxl", .filterIndex = 1});
   Frame().QuerySaveAs();  // untitled: the dialog
   EXPECT_TRUE(desk_.CallsOf(CallKind::SaveFile).at(0).request.overwritePrompt);
   EXPECT_TRUE(fs::exists(out));
@@ -214,7 +214,8 @@ TEST_F(FrameTest, SaveWritesToTheKnownFileOrFallsBackToTheDialog) {
   // The filter shows every extension of the script in small letters.
   Frame().Menu_File_New_N_Click(ScriptFor("tpl"));
   Pump();
-  desk_.ExpectSaveFile(testsupport::Cancelled(), {.filter = ScriptTitle(ScriptFor("tpl")) + "|*.tpl;*.tpx"});
+  desk_.ExpectSaveFile(testsupport::Cancelled(),
+                       {.filter = ScriptTitle(ScriptFor("tpl")) + " (*.tpl;*.tpx)|*.tpl;*.tpx"});
   Frame().QuerySaveAs();
   g_SaveCancel = 0;
 }
@@ -468,7 +469,7 @@ TEST_F(FrameTest, RecentEntriesAndScriptChoicesTellTwoScriptsOfOneTitleApart) {
   FrmScrSel dlg(&Frame());
   dlg.GetData("/a.nxl", {five, six}, -1);
   EXPECT_EQ(dlg.List1()->item(1)->text().toStdString(), "Nexal Keys (nexal6.dfn)");
-  EXPECT_NE(g_OpenFilter.find("Nexal Keys (nexal6.dfn)|*.nx6"), std::string::npos);
+  EXPECT_NE(g_OpenFilter.find("Nexal Keys (nexal6.dfn) (*.nx6)|*.nx6"), std::string::npos);
 }
 
 TEST_F(FrameTest, APickedRecentFileReplacesTheOnlyUnchangedChartOtherwiseOpensANewWindow) {

@@ -148,7 +148,8 @@ TEST_F(FrameTest, CloseQuestions) {
   EXPECT_FALSE(w->close());
   EXPECT_EQ(WinAt(1), w);
   desk_.ExpectMessageBox(plat::MsgAnswer::Yes);
-  desk_.ExpectSaveFile(testsupport::Cancelled(), {.filter = ScriptTitle(g_DefaultScript) + "|*.nxl", .filterIndex = 1});
+  desk_.ExpectSaveFile(testsupport::Cancelled(),
+                       {.filter = ScriptTitle(g_DefaultScript) + " (*.nxl)|*.nxl", .filterIndex = 1});
   desk_.ClearCalls();
   EXPECT_FALSE(w->close());
   EXPECT_EQ(WinAt(1), w);

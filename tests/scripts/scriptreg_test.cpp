@@ -99,10 +99,14 @@ TEST(ScriptRegistry, EntriesAndFilter) {
   EXPECT_EQ(l.defaultScript, 2);
   // A "|" in a title would split the entry; it is shown as "/" so that entry i stays script i.
   // Scripts of one title are told apart by their files.
-  EXPECT_EQ(l.openFilter, "曲 / 譜面|*.txc|Second |*.nxl;*.abc|Third (c.dfn)||Fourth|*.yz|Fifth||Third (f.dfn)|*.q");
+  // The type list shows each script's patterns after its label.
+  EXPECT_EQ(l.openFilter,
+            "曲 / 譜面 (*.txc)|*.txc|Second  (*.nxl;*.abc)|*.nxl;*.abc|Third (c.dfn)||Fourth (*.yz)|*.yz|Fifth||"
+            "Third (f.dfn) (*.q)|*.q");
   std::vector<plat::FilterEntry> entries = plat::ParseFilter(l.openFilter);
   ASSERT_EQ(entries.size(), 6u);
-  const char* titles[] = {"曲 / 譜面", "Second ", "Third (c.dfn)", "Fourth", "Fifth", "Third (f.dfn)"};
+  const char* titles[] = {"曲 / 譜面 (*.txc)",  "Second  (*.nxl;*.abc)", "Third (c.dfn)", "Fourth (*.yz)", "Fifth",
+                          "Third (f.dfn) (*.q)"};
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(entries[i].description, titles[i]) << i;
   EXPECT_EQ(entries[1].patterns, (std::vector<std::string>{"*.nxl", "*.abc"}));
   EXPECT_TRUE(entries[2].patterns.empty());
@@ -130,10 +134,10 @@ TEST(ScriptRegistry, LabelsAndFileNamesTellScriptsOfOneTitleApart) {
 }
 
 TEST(ScriptRegistry, FilterPairs) {
-  EXPECT_EQ(mk::FilterPair("T", "nxl,Abc"), "T|*.nxl;*.abc");
+  EXPECT_EQ(mk::FilterPair("T", "nxl,Abc"), "T (*.nxl;*.abc)|*.nxl;*.abc");
   EXPECT_EQ(mk::FilterPair("T", ""), "T|");
-  EXPECT_EQ(mk::FilterPair("T", "A, b,"), "T|*.a;*. b;*.");  // pieces are not trimmed
-  EXPECT_EQ(mk::FilterPair("A|B", "x|y"), "A/B|*.x/y");
+  EXPECT_EQ(mk::FilterPair("T", "A, b,"), "T (*.a;*. b;*.)|*.a;*. b;*.");  // pieces are not trimmed
+  EXPECT_EQ(mk::FilterPair("A|B", "x|y"), "A/B (*.x/y)|*.x/y");
 }
 
 TEST(ScriptRegistry, DefaultScript) {
@@ -177,7 +181,7 @@ TEST(ScriptRegistry, LoadScriptListFillsTheGlobals) {
   ASSERT_EQ(mk::g_ScriptTable.size(), 3u);
   EXPECT_EQ(mk::g_ScriptTable[2].Title, "Two");
   EXPECT_EQ(mk::g_DefaultScript, 2);
-  EXPECT_EQ(mk::g_OpenFilter, "One|*.one|Two|*.nxl");
+  EXPECT_EQ(mk::g_OpenFilter, "One (*.one)|*.one|Two (*.nxl)|*.nxl");
 
   mk::ResetScriptList();
   EXPECT_EQ(mk::g_ScriptCount, 0);

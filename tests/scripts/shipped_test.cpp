@@ -49,7 +49,9 @@ TEST_F(Shipped, RegisterWithTheDefaultExtensionAndReadCleanly) {
   EXPECT_TRUE(message_.empty()) << message_.text;
   ASSERT_EQ(mk::g_ScriptCount, 4);
   EXPECT_EQ(mk::g_ScriptTable[mk::g_DefaultScript].Title, "Nexal 5鍵+パッド");
-  EXPECT_EQ(mk::g_OpenFilter, "Dual Stage|*.scd|Nexal 5鍵+パッド|*.nxl|Simple Four|*.s4k|Tapline Twin|*.tpl;*.tpx");
+  EXPECT_EQ(mk::g_OpenFilter,
+            "Dual Stage (*.scd)|*.scd|Nexal 5鍵+パッド (*.nxl)|*.nxl|Simple Four (*.s4k)|*.s4k|"
+            "Tapline Twin (*.tpl;*.tpx)|*.tpl;*.tpx");
   for (int16_t i = 1; i <= mk::g_ScriptCount; ++i) {
     mk::DocData doc;
     scripttest::RecordingWindow win;

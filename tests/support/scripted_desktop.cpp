@@ -80,7 +80,8 @@ void CheckContains(const char* what, const std::optional<std::string>& part, con
 plat::MsgAnswer CancelAnswer(plat::MsgButtons b) {
   switch (b) {
     case plat::MsgButtons::Ok: return plat::MsgAnswer::Ok;
-    case plat::MsgButtons::YesNo: return plat::MsgAnswer::No;
+    case plat::MsgButtons::YesNo:
+    case plat::MsgButtons::YesNoDefaultNo: return plat::MsgAnswer::No;
     case plat::MsgButtons::AbortRetryIgnore: return plat::MsgAnswer::Abort;
     default: return plat::MsgAnswer::Cancel;
   }
