@@ -21,7 +21,6 @@
 #include "platform/core/desktop.h"
 #include "platform/core/filestamp.h"
 #include "platform/core/pathtext.h"
-#include "platform/core/places.h"
 #include "platform/core/textfile.h"
 
 namespace mk {
@@ -247,10 +246,7 @@ void FormP::QuerySave(int16_t win) {
                    : d.Folder.empty() ? FileFolder(d.FilePath)
                                       : d.Folder;
   req.initialName = d.FileName;
-  // Among the dialog's places: this chart's folder, then the recent charts' folders.
-  std::vector<std::string> charts{d.FilePath};
-  charts.insert(charts.end(), g_RecentFiles.begin(), g_RecentFiles.end());
-  req.places = plat::FoldersOfFiles(charts);
+  req.places = DialogPlaces(d.FilePath);
   const plat::FileDialogResult r = plat::TheDesktop().SaveFileDialog(req);
   if (r.cancelled) {
     g_SaveCancel = -1;

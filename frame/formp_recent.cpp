@@ -12,7 +12,6 @@
 #include "frame/queryopen.h"
 #include "frame/recent.h"
 #include "platform/core/desktop.h"
-#include "platform/core/places.h"
 
 namespace mk {
 
@@ -71,10 +70,7 @@ void FormP::Menu_File_Open_Click() {
   // header file choices left in the shared dialog is theirs, and so is the folder they start in.
   req.initialDir = LastChartFolder(g_RecentFiles);
   req.mustExist = true;
-  // Among the dialog's places: the current chart's folder, then the recent charts' folders.
-  std::vector<std::string> charts{WinAt(g_CurWin) ? g_Docs[g_CurWin].FilePath : std::string()};
-  charts.insert(charts.end(), g_RecentFiles.begin(), g_RecentFiles.end());
-  req.places = plat::FoldersOfFiles(charts);
+  req.places = DialogPlaces(WinAt(g_CurWin) ? g_Docs[g_CurWin].FilePath : std::string());
   const plat::FileDialogResult r = plat::TheDesktop().OpenFileDialog(req);
   if (r.cancelled) return;
   const std::string path = ChartPathCanonical(r.path);

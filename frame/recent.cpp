@@ -10,6 +10,7 @@
 #include "frame/queryopen.h"
 #include "frame/settings.h"
 #include "platform/core/pathtext.h"
+#include "platform/core/places.h"
 
 namespace mk {
 
@@ -66,6 +67,13 @@ std::vector<std::string> RecentChartPaths() {
   for (const std::string& p : g_RecentFiles)
     if (!p.empty()) paths.push_back(p);
   return paths;
+}
+
+std::vector<std::string> DialogPlaces(const std::string& chartPath) {
+  std::vector<std::string> charts;
+  if (!chartPath.empty()) charts.push_back(chartPath);
+  for (std::string& p : RecentChartPaths()) charts.push_back(std::move(p));
+  return plat::FoldersOfFiles(charts);
 }
 
 std::string RecentCaption(int index, const std::string& path) {

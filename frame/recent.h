@@ -32,6 +32,10 @@ void CanonicalRecentList(std::vector<std::string>& files, std::vector<std::strin
 // empty entries left out: the charts whose folders the file dialogs offer.
 std::vector<std::string> RecentChartPaths();
 
+// The folders a file dialog offers among its places: that of the chart at chartPath (when not
+// empty), then those of the recent charts, each once.
+std::vector<std::string> DialogPlaces(const std::string& chartPath);
+
 // Menu caption of entry index: "&", the index as one upper-case base-16 digit, a blank, then
 // the path as shown (plat::PathShown) with each "&" doubled so that it shows as written.
 std::string RecentCaption(int index, const std::string& path);
