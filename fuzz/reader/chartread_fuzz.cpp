@@ -66,8 +66,9 @@ void Check(bool ok) {
 
 // Saves doc as a save does (in the file's coding: CP932, or UTF-8 after the byte-order mark) and
 // opens the bytes again into a fresh window of the script; the text is returned, the document
-// read goes to out. False when the saved text reads as no chart text at all (kept control bytes come closer together when the save writes
-// the objects shorter): the save's check refuses to write such a text, as the reader refuses it.
+// read goes to out. False when the saved bytes read as no chart text at all (kept control bytes
+// come closer together when the save writes the objects shorter): the save's check refuses to
+// write such a text, as the reader refuses it.
 bool SaveAndOpen(const mk::DocData& doc, const mk::DocData& script, mk::DocData& out, std::string& text) {
   text = mk::ChartText(doc, 0);
   out = script;
