@@ -44,6 +44,7 @@ void TakeReadFields(DocData& to, DocData&& from) {
   to.ObjReadCount = from.ObjReadCount;
   to.FreeText = std::move(from.FreeText);
   to.Utf8Bom = from.Utf8Bom;
+  to.EndMark = std::move(from.EndMark);
   to.Title = std::move(from.Title);
   to.Artist = std::move(from.Artist);
   to.Genre = std::move(from.Genre);

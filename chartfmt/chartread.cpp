@@ -236,6 +236,26 @@ bool Reader::Definition(std::string_view line, size_t first, bool commentForm, b
 
 void Reader::Finish() { RecalcLaneResolution(doc_, 0, lanes_, 0, doc_.MesCount); }
 
+namespace {
+
+// The end of text that is no part of any line: from the first 0x1A or NUL of the run of 0x1A, NUL
+// and line-end bytes the text ends with (the line end before the mark, if any, closes the last
+// line). Empty when that run holds neither. A 0x1A or NUL with other bytes after it is part of its
+// line.
+std::string_view EndMarkOf(std::string_view text) {
+  size_t start = text.size();
+  size_t mark = text.size();  // the first 0x1A or NUL of the trailing run
+  while (start > 0) {
+    const char c = text[start - 1];
+    if (c != '\x1A' && c != '\0' && c != '\r' && c != '\n') break;
+    --start;
+    if (c == '\x1A' || c == '\0') mark = start;
+  }
+  return text.substr(mark);
+}
+
+}  // namespace
+
 }  // namespace chartread
 
 namespace {
@@ -295,12 +315,19 @@ ChartReadResult Failure(chartread::Reader& r) {
 }  // namespace
 
 ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding coding, bool scratch, int measureLimit) {
+  bool utf8File = false;  // a file's bytes in UTF-8
   if (coding == ChartCoding::Ansi) {
     // Refused before the reader starts: the record stays as it was.
     if (std::string why = NotChartText(text, doc); !why.empty()) return ChartReadResult{false, 0, std::move(why)};
     const bool bom = text.starts_with(kUtf8Bom);
     if (bom) text.remove_prefix(kUtf8Bom.size());
-    if (!scratch) doc.Utf8Bom = bom;
+    const std::string_view endMark = chartread::EndMarkOf(text);
+    text.remove_suffix(endMark.size());
+    if (!scratch) {
+      doc.Utf8Bom = bom;
+      doc.EndMark.assign(endMark);
+    }
+    utf8File = bom;
   }
   chartread::Reader r(doc, scratch);
   r.measureLimit = measureLimit;
@@ -308,7 +335,7 @@ ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding c
   const bool ok = ForEachLine(text, [&](std::string_view line, bool ascii) {
     ++r.lineNo;
     if (ascii || coding == ChartCoding::Utf8) return r.Line(line, ascii);
-    decoded = plat::DecodeAnsi(line);
+    decoded = utf8File ? plat::DecodeUtf8Kept(line) : plat::DecodeAnsi(line);
     return r.Line(decoded, false);
   });
   if (!ok) return Failure(r);

@@ -28,8 +28,8 @@ struct ChartReadResult {
   explicit operator bool() const { return ok; }
 };
 
-// How the bytes of a chart text are encoded: files are in the ANSI code page (CP932); the
-// free-statement tab holds UTF-8.
+// How the bytes of a chart text are encoded: files are in the ANSI code page (CP932), or UTF-8
+// after the UTF-8 byte-order mark; the free-statement tab holds UTF-8.
 enum class ChartCoding { Ansi, Utf8 };
 
 // Interprets text (lines ended by CR LF, a lone CR or a lone LF) into doc. A real read
@@ -44,7 +44,9 @@ enum class ChartCoding { Ansi, Utf8 };
 // UTF-32, UTF-16, nothing but NUL bytes, a picture, sound, archive or program, binary content
 // without chart lines) is refused (line 0, with the reason) before anything is read; a UTF-8
 // byte-order mark at its start is no part of its first line, and a real read records it in
-// doc.Utf8Bom.
+// doc.Utf8Bom: the lines after it are UTF-8 (plat::DecodeUtf8Kept), the others CP932. An
+// end-of-file mark (0x1A) or NUL padding the text ends with is no part of its last line either
+// (see DocData::EndMark); a real read records it.
 ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding coding, bool scratch,
                               int measureLimit = -1);
 

@@ -214,9 +214,10 @@ size_t FirstHighByte(const std::string& text, size_t from) {
   return i;
 }
 
-// The text turned into CP932 bytes in place: lines of plain ASCII stay as they are, the others
-// are encoded (never longer than their UTF-8 form).
-void ToAnsiInPlace(std::string& text) {
+// The text turned into the file's bytes in place (CP932, or UTF-8 with utf8: see
+// plat::EncodeUtf8Kept): lines of plain ASCII stay as they are, the others are encoded (never
+// longer than their UTF-8 form).
+void EncodeInPlace(std::string& text, bool utf8) {
   size_t read = 0, write = 0;
   const size_t size = text.size();
   while (read < size) {
@@ -231,12 +232,13 @@ void ToAnsiInPlace(std::string& text) {
     }
     size_t lineEnd = text.find('\n', high);
     lineEnd = lineEnd == std::string::npos ? size : lineEnd + 1;
-    const std::string bytes = plat::EncodeAnsi(std::string_view(text).substr(lineStart, lineEnd - lineStart));
+    const std::string_view line = std::string_view(text).substr(lineStart, lineEnd - lineStart);
+    const std::string bytes = utf8 ? plat::EncodeUtf8Kept(line) : plat::EncodeAnsi(line);
     if (bytes.size() > lineEnd - lineStart) {  // cannot happen with CP932; kept correct anyway
       std::string rest = text.substr(lineEnd);
       text.resize(write);
       text += bytes;
-      ToAnsiInPlace(rest);
+      EncodeInPlace(rest, utf8);
       text += rest;
       return;
     }
@@ -247,9 +249,13 @@ void ToAnsiInPlace(std::string& text) {
   text.resize(write);
 }
 
-// What goes before the text in the file: the byte-order mark a chart file was read with.
-std::string_view FileMark(const DocData& doc, int16_t scratch) {
-  return doc.Utf8Bom && scratch == 0 ? "\xEF\xBB\xBF" : "";
+// What goes before the text in the file: the byte-order mark a chart file was read with, which
+// makes its text UTF-8.
+bool Utf8File(const DocData& doc, int16_t scratch) { return doc.Utf8Bom && scratch == 0; }
+std::string_view FileMark(const DocData& doc, int16_t scratch) { return Utf8File(doc, scratch) ? "\xEF\xBB\xBF" : ""; }
+// What goes after it: the end-of-file mark or padding a chart file was read with.
+std::string_view FileEnd(const DocData& doc, int16_t scratch) {
+  return scratch == 0 ? std::string_view(doc.EndMark) : std::string_view("");
 }
 
 // Prints the whole chart into c.out (handing it on piece by piece when c.spill is set).
@@ -298,8 +304,9 @@ std::string ChartText(const DocData& doc, int16_t scratch) {
 
 std::string ChartBytes(const DocData& doc, int16_t scratch) {
   std::string text = ChartText(doc, scratch);
-  ToAnsiInPlace(text);
+  EncodeInPlace(text, Utf8File(doc, scratch));
   text.insert(0, FileMark(doc, scratch));  // the chart's bytes are not copied for an empty mark
+  text += FileEnd(doc, scratch);
   return text;
 }
 
@@ -359,12 +366,13 @@ bool WriteChartFile(const std::string& path, const DocData& doc, int16_t scratch
   std::string out;
   out.reserve(Ctx::kSpillBytes + 64 * (doc.Wav.size() + doc.Bga.size()) + doc.FreeText.size() + 4096);
   Ctx c(doc, scratch != 0, out);
-  c.spill = [&file](std::string& text) {
-    ToAnsiInPlace(text);
+  c.spill = [&file, utf8 = Utf8File(doc, scratch)](std::string& text) {
+    EncodeInPlace(text, utf8);
     file.Write(text);
   };
   PrintChart(c);
   c.spill(out);
+  file.Write(FileEnd(doc, scratch));
   if (!file.Commit(error)) {
     if (error.empty()) error = "ファイルに書き込めません: " + plat::PathShown(path);
     return false;

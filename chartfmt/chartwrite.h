@@ -1,5 +1,6 @@
-// Chart writer: prints a window's document as its definition script prescribes (CP932, CR LF),
-// either as a chart file or as the player's scratch file.
+// Chart writer: prints a window's document as its definition script prescribes (CP932, or UTF-8
+// for a chart read with the UTF-8 byte-order mark; CR LF), either as a chart file or as the
+// player's scratch file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,10 @@ inline constexpr const char* kChartBanner = ";Created by Tovel Ver.0.24";
 // prefixes taken from doc.Folder, which the caller has made end in "/").
 std::string ChartText(const DocData& doc, int16_t scratch);
 
-// The chart file's bytes: ChartText encoded as the file holds it (CP932), after the UTF-8
-// byte-order mark when the chart's file began with one (a chart file only, not the player's).
+// The chart file's bytes: ChartText encoded as the file holds it, between what the chart's file
+// held before its first line and after its last one. A chart file: CP932, or after the UTF-8
+// byte-order mark UTF-8 when the chart's file began with it (doc.Utf8Bom); then doc.EndMark. The
+// player's scratch file: CP932 alone, whatever the chart's file was.
 std::string ChartBytes(const DocData& doc, int16_t scratch);
 
 // A header value or comment as its one line holds it: each line break (CR LF, CR or LF) becomes

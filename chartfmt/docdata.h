@@ -211,9 +211,15 @@ struct DocData {
   int16_t DefTab = 0;
   int16_t BgaPreview = 0;
   std::string FreeText;  // uninterpreted chart lines, each followed by CR LF
-  // The chart file began with a UTF-8 byte-order mark, which is not part of its first line: a
-  // save writes it first again (the player's scratch file goes without).
+  // The chart file began with a UTF-8 byte-order mark, which is not part of its first line: its
+  // text is UTF-8 (the bytes that are not, kept as plat::DecodeUtf8Kept keeps them) and a save
+  // writes it in UTF-8 after the mark again. Without the mark a chart file is CP932. The player's
+  // scratch file is CP932 without the mark either way.
   bool Utf8Bom = false;
+  // What the chart file held after its last line: an end-of-file mark (0x1A, as DOS-era tools end
+  // a file) or a block of NUL padding, with any line ends among and after them, byte for byte. No
+  // part of any line: a save writes it after everything else again (the scratch file goes without).
+  std::string EndMark;
   // What the read of FilePath moved or lost (see TickLoss); empty once the chart was saved.
   TickLoss ReadLoss;
 };

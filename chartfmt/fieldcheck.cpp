@@ -100,15 +100,16 @@ ChartReadResult ReadBack(const DocData& doc, DocData& back) {
   written.Wav = doc.Wav;
   written.Bga = doc.Bga;
   written.FreeText = doc.FreeText;
+  written.Utf8Bom = doc.Utf8Bom;  // the file's coding
   back = Probe(doc);
   return ReadChartText(back, ChartBytes(written, 0), ChartCoding::Ansi, false);
 }
 
 // Calls line(number from 1, text, what the file holds of it) for each line of the free
 // statements, split as the writer splits them, and gives back the statements with every line
-// as the file holds it and the line ends as they were.
+// as the file holds it and the line ends as they were. utf8: the file is UTF-8 (else CP932).
 template <typename F>
-std::string EachFreeLine(std::string_view free, F line) {
+std::string EachFreeLine(std::string_view free, bool utf8, F line) {
   std::string saved;
   saved.reserve(free.size());
   int number = 1;
@@ -117,7 +118,9 @@ std::string EachFreeLine(std::string_view free, F line) {
     const bool ascii =
         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const std::string held(text);
-    const std::string written = ascii ? held : plat::DecodeAnsi(plat::EncodeAnsi(text));
+    const std::string written = ascii  ? held
+                                : utf8 ? plat::DecodeUtf8Kept(plat::EncodeUtf8Kept(text))
+                                       : plat::DecodeAnsi(plat::EncodeAnsi(text));
     line(number++, held, written);
     saved += written;
     saved.append(lineBreak);
@@ -144,7 +147,7 @@ std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc) {
                   });
   if (!keys.Wav.empty()) CompareTable(doc.Wav, back.Wav, 1, false, doc.Fmt.WNum, out);
   if (!keys.Bga.empty()) CompareTable(doc.Bga, back.Bga, 0, true, doc.Fmt.BNum, out);
-  EachFreeLine(doc.FreeText, [&out](int n, const std::string& held, const std::string& written) {
+  EachFreeLine(doc.FreeText, doc.Utf8Bom, [&out](int n, const std::string& held, const std::string& written) {
     if (!HeldAsIs(held, written))
       out.push_back({ChartField::FreeLine, n, "Free タブ " + std::to_string(n) + " 行目", written});
   });
@@ -153,7 +156,7 @@ std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc) {
 
 bool TakeSavedFields(DocData& doc) {
   bool changed = false;
-  std::string free = EachFreeLine(doc.FreeText, [](int, const std::string&, const std::string&) {});
+  std::string free = EachFreeLine(doc.FreeText, doc.Utf8Bom, [](int, const std::string&, const std::string&) {});
   if (free != doc.FreeText) {
     doc.FreeText = std::move(free);
     changed = true;

@@ -1,5 +1,6 @@
 // Header fields, definition file names and comments that a chart file cannot carry as they
-// stand (characters outside CP932, line breaks, ";" in a file name): which ones would read back
+// stand (characters outside CP932 in a CP932 file, line breaks, ";" in a file name; a UTF-8 file,
+// one with the byte-order mark, holds every character): which ones would read back
 // otherwise after a save, and as what. Numbers are written so that they read back as held.
 #pragma once
 #include <optional>

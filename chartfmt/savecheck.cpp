@@ -39,12 +39,12 @@ std::vector<FreeLineTaken> LinesGone(std::string_view before, std::string_view a
   return gone;
 }
 
-// Line number (from 1) of the file's bytes, decoded.
-std::string FileLine(std::string_view bytes, int32_t number) {
+// Line number (from 1) of the file's bytes (after the byte-order mark when utf8), decoded.
+std::string FileLine(std::string_view bytes, int32_t number, bool utf8) {
   std::string found;
   int32_t n = 0;
   EachTextLine(bytes, [&](std::string_view line, std::string_view) {
-    if (++n == number) found = plat::DecodeAnsi(line);
+    if (++n == number) found = utf8 ? plat::DecodeUtf8Kept(line) : plat::DecodeAnsi(line);
   });
   return found;
 }
@@ -87,7 +87,8 @@ SaveCheck CheckSave(const DocData& doc, bool overReadFile) {
   const std::string bytes = ChartBytes(c.taken, 0);
   DocData back = EmptyChartOf(doc);
   c.reopen = ReadChartText(back, bytes, ChartCoding::Ansi, false);
-  if (!c.reopen) c.failedLine = FileLine(bytes, c.reopen.line);
+  if (!c.reopen)
+    c.failedLine = FileLine(std::string_view(bytes).substr(c.taken.Utf8Bom ? 3 : 0), c.reopen.line, c.taken.Utf8Bom);
   return c;
 }
 

@@ -14,7 +14,6 @@
 #include "chartfmt/defcode.h"
 #include "chartfmt/scriptlayout.h"
 #include "chartfmt/scriptread.h"
-#include "platform/core/ansitext.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -65,14 +64,15 @@ void Check(bool ok) {
   std::abort();
 }
 
-// Saves doc as a save does (ANSI code page) and opens the text again into a fresh window of
-// the script; the text is returned, the document read goes to out. False when the saved text
-// reads as no CP932 text at all (kept control bytes come closer together when the save writes
-// the objects shorter): the save's check refuses to write such a text, as the reader refuses it.
+// Saves doc as a save does (in the file's coding: CP932, or UTF-8 after the byte-order mark) and
+// opens the bytes again into a fresh window of the script; the text is returned, the document
+// read goes to out. False when the saved bytes read as no chart text at all (kept control bytes
+// come closer together when the save writes the objects shorter): the save's check refuses to
+// write such a text, as the reader refuses it.
 bool SaveAndOpen(const mk::DocData& doc, const mk::DocData& script, mk::DocData& out, std::string& text) {
   text = mk::ChartText(doc, 0);
   out = script;
-  const mk::ChartReadResult r = mk::ReadChartText(out, plat::EncodeAnsi(text), mk::ChartCoding::Ansi, false);
+  const mk::ChartReadResult r = mk::ReadChartText(out, mk::ChartBytes(doc, 0), mk::ChartCoding::Ansi, false);
   if (!r.ok && r.line == 0) return false;
   if (!r.ok) Fail(("the saved text does not open: " + r.reason).c_str(), text);
   return true;

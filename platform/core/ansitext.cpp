@@ -307,6 +307,44 @@ std::string EncodeAnsi(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// The code points a UTF-8 file's bytes are kept as: one per byte above 0x7F.
+bool IsKeptUtf8Byte(char32_t cp) { return cp >= kRawBase + 0x80 && cp <= kRawBase + 0xFF; }
+
+}  // namespace
+
+std::string DecodeUtf8Kept(std::string_view bytes) {
+  if (AllAscii(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t at = i;
+    const char32_t cp = NextCodePoint(bytes, i);
+    if (cp != kBad && !IsKeptUtf8Byte(cp)) {
+      out.append(bytes.substr(at, i - at));
+      continue;
+    }
+    for (size_t k = at; k < i; ++k) AppendUtf8(out, kRawBase + static_cast<unsigned char>(bytes[k]));
+  }
+  return out;
+}
+
+std::string EncodeUtf8Kept(std::string_view text) {
+  if (AllAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const char32_t cp = NextCodePoint(text, i);
+    if (cp != kBad && IsKeptUtf8Byte(cp))
+      out.push_back(static_cast<char>(cp - kRawBase));
+    else
+      out.append(text.substr(at, i - at));
+  }
+  return out;
+}
+
 bool SameTextOrAnsiTwins(std::string_view typed, std::string_view read) {
   if (typed == read) return true;
   const Tables& t = T();

@@ -16,6 +16,15 @@ namespace plat {
 std::string DecodeAnsi(std::string_view cp932);  // CP932 bytes -> UTF-8
 std::string EncodeAnsi(std::string_view utf8);   // UTF-8 -> CP932 bytes
 
+// UTF-8 file bytes -> text, and back. Decoding then encoding gives back every byte sequence
+// unchanged: a byte that is no part of a valid character (a lone lead byte, a stray continuation
+// byte, an overlong form, a surrogate) is kept as the private-use code point the CP932 layer keeps
+// it as (U+F700 + byte, U+F780..U+F7FF), and a valid character in that range is kept as its three
+// bytes likewise. Valid text is returned as it is; encoding writes those code points as their
+// bytes and everything else as it stands, so it never lengthens a text.
+std::string DecodeUtf8Kept(std::string_view bytes);
+std::string EncodeUtf8Kept(std::string_view text);
+
 // True when read is what a file gives back of typed once written: typed itself, or typed with
 // some characters in the look-alike twin that CP932 reads their code as ("〜" U+301C is written
 // as the code of "～" U+FF5E; likewise "−", "‖", "—", "¢", "£", "¬" and their twins). A character

@@ -259,3 +259,54 @@ TEST(AnsiText, CaseAndBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text DecodeUtf8Kept gives for a byte it keeps.
+std::string Kept(unsigned char b) {
+  return {'\xEF', static_cast<char>(b < 0xC0 ? 0x9E : 0x9F), static_cast<char>(0x80 | (b & 0x3F))};
+}
+
+}  // namespace
+
+// A UTF-8 file's bytes: valid characters stay as they are, every other byte is kept as its own
+// code point, and writing gives back the bytes.
+TEST(Utf8Kept, InvalidBytesAreKeptAndWrittenBack) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"valid text", "春の試験曲 한 😀 \xEF\x9D\x80", "春の試験曲 한 😀 \xEF\x9D\x80"},
+      {"a stray continuation byte", "a\x80z", "a" + Kept(0x80) + "z"},
+      {"a lead byte cut short", "a\xE6\x98z", "a" + Kept(0xE6) + Kept(0x98) + "z"},
+      {"a lead byte at the end", "a\xE6", "a" + Kept(0xE6)},
+      {"an overlong form", "\xC0\xAF\xE0\x80\xAF", Kept(0xC0) + Kept(0xAF) + Kept(0xE0) + Kept(0x80) + Kept(0xAF)},
+      {"a surrogate", "\xED\xA0\x80", Kept(0xED) + Kept(0xA0) + Kept(0x80)},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", Kept(0xF4) + Kept(0x90) + Kept(0x80) + Kept(0x80)},
+      {"CP932 bytes", "\x8Ft\x82\xCC", Kept(0x8F) + "t" + Kept(0x82) + Kept(0xCC)},
+      // A character the kept bytes are read as is itself kept as its bytes, or it would be
+      // written as one byte.
+      {"a character in the kept range", "\xEF\x9E\x80\xEF\x9F\xBF",
+       Kept(0xEF) + Kept(0x9E) + Kept(0x80) + Kept(0xEF) + Kept(0x9F) + Kept(0xBF)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plat::DecodeUtf8Kept(c.bytes), c.text);
+    EXPECT_EQ(plat::EncodeUtf8Kept(c.text), c.bytes);
+    EXPECT_TRUE(IsValidUtf8(c.text));
+  }
+  // The CP932 layer's kept bytes are the same code points: a byte kept by either is written back
+  // as that byte by either.
+  EXPECT_EQ(EncodeAnsi(plat::DecodeUtf8Kept("\xFF")), "\xFF");
+  EXPECT_EQ(plat::EncodeUtf8Kept(DecodeAnsi("\xFF")), "\xFF");
+
+  std::mt19937 rng(2468);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(rng() % 40, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng() % 3 == 0 ? 0x80 + rng() % 0x80 : rng() % 256);
+    const std::string text = plat::DecodeUtf8Kept(bytes);
+    ASSERT_TRUE(IsValidUtf8(text)) << testing::PrintToString(bytes);
+    ASSERT_EQ(plat::EncodeUtf8Kept(text), bytes) << testing::PrintToString(bytes);
+  }
+}

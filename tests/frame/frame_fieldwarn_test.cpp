@@ -86,43 +86,54 @@ TEST_F(FrameTest, TheSaveNamesEveryTextItCannotWriteAsShownAndThenShowsWhatItWro
   EXPECT_EQ(testsupport::ReadAll(Sample("nexal_sample.nxl")), bytes);
 }
 
-// A chart made elsewhere (a byte-order mark, UTF-8 Hangul, NEC and IBM second codes) saves byte
-// for byte without an edit; a character typed that the file holds as its look-alike twin is no
-// loss, and the window then shows what the file holds.
+// A chart made elsewhere (UTF-8 Hangul, NEC and IBM second codes; with a byte-order mark and
+// without) saves byte for byte without an edit. Without the mark the file is CP932: a character
+// typed that the file holds as its look-alike twin is no loss, and the window then shows what the
+// file holds. With the mark the file is UTF-8 and holds the typed text as it is.
 TEST_F(FrameTest, AChartMadeElsewhereSavesByteForByteAndATypedTwinIsNoLoss) {
-  const std::string path = Sample("nexal_sample.nxl");
-  std::string bytes = testsupport::ReadAll(path);
-  auto setLine = [&bytes](const std::string& key, const std::string& value) {
-    const size_t at = bytes.find("\r\n#" + key + " ") + 2;
-    ASSERT_NE(at, std::string::npos + 2);
-    bytes.replace(at, bytes.find("\r\n", at) - at, "#" + key + " " + value);
-  };
-  setLine("TITLE", "\xED\x95\x9C\xEA\xB8\x80");
-  setLine("ARTIST", "\x87\x40\xEE\xE0\x8B\xB4 \x87\x90\xEE\xF9\xFA\x54");
-  bytes.insert(0, "\xEF\xBB\xBF");
-  ASSERT_TRUE(testsupport::WriteAll(path, bytes));
-  ASSERT_TRUE(Start({path}));
-  DocData& d = g_Docs[1];
-  Frame().Tab1_Switch(3);
-  EXPECT_EQ(plat::EncodeAnsi(Frame().Text6()->toPlainText().toStdString()).find("\xEF\xBB"), std::string::npos);
-  Frame().QuerySaveAs();
-  Pump();
-  EXPECT_EQ(desk_.CountOf(testsupport::CallKind::MessageBox), 0u);
-  EXPECT_TRUE(testsupport::ReadAll(path) == bytes);
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "with a byte-order mark" : "without a mark");
+    Fresh();
+    const std::string path = Sample("nexal_sample.nxl");
+    std::string bytes = testsupport::ReadAll(path);
+    auto setLine = [&bytes](const std::string& key, const std::string& value) {
+      const size_t at = bytes.find("\r\n#" + key + " ") + 2;
+      ASSERT_NE(at, std::string::npos + 2);
+      bytes.replace(at, bytes.find("\r\n", at) - at, "#" + key + " " + value);
+    };
+    setLine("TITLE", "\xED\x95\x9C\xEA\xB8\x80");
+    setLine("ARTIST", "\x87\x40\xEE\xE0\x8B\xB4 \x87\x90\xEE\xF9\xFA\x54");
+    if (marked) bytes.insert(0, "\xEF\xBB\xBF");
+    ASSERT_TRUE(testsupport::WriteAll(path, bytes));
+    ASSERT_TRUE(Start({path}));
+    DocData& d = g_Docs[1];
+    if (marked) {
+      EXPECT_EQ(d.Title, "한글");
+    }
+    Frame().Tab1_Switch(3);
+    EXPECT_EQ(Frame().Text6()->toPlainText().toStdString().find("\xEF\xBB\xBF"), std::string::npos);
+    Frame().QuerySaveAs();
+    Pump();
+    EXPECT_EQ(desk_.CountOf(testsupport::CallKind::MessageBox), 0u);
+    EXPECT_TRUE(testsupport::ReadAll(path) == bytes);
 
-  QLineEdit* title = Frame().Field(HeaderText::Text1);
-  title->setFocus();
-  Pump();
-  title->selectAll();
-  title->insert(QString::fromUtf8("曲名〜ver.2"));  // typed or pasted; key clicks take ASCII only
-  EXPECT_EQ(d.Title, "曲名〜ver.2");
-  Frame().QuerySaveAs();
-  Pump();
-  EXPECT_EQ(desk_.CountOf(testsupport::CallKind::MessageBox), 0u);
-  EXPECT_NE(testsupport::ReadAll(path).find("#TITLE \x8B\xC8\x96\xBC\x81\x60ver.2\r\n"), std::string::npos);
-  EXPECT_EQ(d.Title, "曲名～ver.2");
-  EXPECT_EQ(title->text().toStdString(), "曲名～ver.2");
-  EXPECT_EQ(d.Dirty, 0);
+    QLineEdit* title = Frame().Field(HeaderText::Text1);
+    title->setFocus();
+    Pump();
+    title->selectAll();
+    title->insert(QString::fromUtf8("曲名〜ver.2"));  // typed or pasted; key clicks take ASCII only
+    EXPECT_EQ(d.Title, "曲名〜ver.2");
+    Frame().QuerySaveAs();
+    Pump();
+    EXPECT_EQ(desk_.CountOf(testsupport::CallKind::MessageBox), 0u);
+    const std::string held = marked ? "曲名〜ver.2" : "曲名～ver.2";
+    EXPECT_NE(testsupport::ReadAll(path).find(marked ? "#TITLE 曲名〜ver.2\r\n"
+                                                     : "#TITLE \x8B\xC8\x96\xBC\x81\x60ver.2\r\n"),
+              std::string::npos);
+    EXPECT_EQ(d.Title, held);
+    EXPECT_EQ(title->text().toStdString(), held);
+    EXPECT_EQ(d.Dirty, 0);
+  }
 }
 
 TEST_F(FrameTest, ACommentWithALineBreakIsReportedWhenTyped) {
