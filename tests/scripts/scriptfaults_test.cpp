@@ -256,7 +256,10 @@ TEST_F(ScriptWindow, ScriptGoneAfterStartUp) {
   scripttest::RecordingWindow win;
   auto r = mk::ScrRead(1, doc, win);
   ASSERT_FALSE(r.ok);
-  scripttest::ExpectMessage(r.message, "スクリプトファイル gone.dfn を開けません", false);
+  scripttest::ExpectMessage(r.message,
+                            "スクリプトファイル gone.dfn を開けません（" + path +
+                                ": ファイルまたはフォルダがありません。）",
+                            false);
   EXPECT_TRUE(win.calls.empty());
   EXPECT_EQ(doc.Title, "kept");
   EXPECT_EQ(doc.Fmt.Viewer, "kept");

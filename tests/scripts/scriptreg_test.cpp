@@ -70,7 +70,8 @@ TEST(ScriptRegistry, UnreadableScriptIsFatal) {
   Folder f;
   std::filesystem::create_symlink(f.dir.Path("missing"), f.dir.Path("broken.dfn"));
   mk::ScriptList l = mk::ScanScripts(f.path(), "NXL");
-  ExpectError(l.message, "スクリプトファイル broken.dfn を開けません");
+  ExpectError(l.message, "スクリプトファイル broken.dfn を開けません（" + f.path() +
+                             "broken.dfn: ファイルまたはフォルダがありません。）");
 }
 
 TEST(ScriptRegistry, EntriesAndFilter) {
