@@ -14,8 +14,6 @@
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/pictureread.h"
-#include "special_files.h"
-#include "temp_dir.h"
 
 using namespace drawtest;
 using plat::Picture;
@@ -240,22 +238,6 @@ TEST(PictureFiles, NamesThatAreNotUtf8AreWrittenAndReadByTheirBytes) {
     EXPECT_EQ(FirstDifference(src, back), "");
     EXPECT_EQ(plat::ReadPicture(folder).fault, plat::PictureFault::NotAFile);
     EXPECT_EQ(plat::ReadPicture(folder + "none.bmp").fault, plat::PictureFault::Missing);
-  }
-}
-
-// A picture's name that is a FIFO, a device, a folder or a socket: refused at once as what it is.
-TEST(PictureFiles, WhatIsNoFileIsRefusedAtOnceAsWhatItIs) {
-  testsupport::TempDir dir;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "bg.bmp")) {
-    SCOPED_TRACE(f.what);
-    testsupport::HangGuard guard;
-    const plat::PictureRead r = plat::ReadPicture(f.path);
-    EXPECT_EQ(r.fault, plat::PictureFault::NotAFile);
-    EXPECT_TRUE(r.image.isNull());
-    EXPECT_NE(std::string(plat::NotAFileWords(r.kind)).find(f.words), std::string::npos);
-    Picture p;
-    EXPECT_FALSE(p.Load(f.path));
-    EXPECT_FALSE(guard.Fired());
   }
 }
 

@@ -21,6 +21,8 @@
 #include "frame/settings.h"
 #include "frame_fixture.h"
 #include "platform/core/ansitext.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/pictureread.h"
 #include "special_files.h"
 
 using namespace mk;
@@ -518,6 +520,22 @@ struct PictureCase {
   std::function<std::string()> bytes;
   bool shown;  // false: "画像ファイルを読み込めません" and no wallpaper
 };
+
+// A picture's name that is a FIFO, a device, a folder or a socket: refused at once as what it is.
+TEST(HostilePictureFiles, WhatIsNoFileIsRefusedAtOnceAsWhatItIs) {
+  testsupport::TempDir dir;
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "bg.bmp")) {
+    SCOPED_TRACE(f.what);
+    testsupport::HangGuard guard;
+    const plat::PictureRead r = plat::ReadPicture(f.path);
+    EXPECT_EQ(r.fault, plat::PictureFault::NotAFile);
+    EXPECT_TRUE(r.image.isNull());
+    EXPECT_NE(std::string(plat::NotAFileWords(r.kind)).find(f.words), std::string::npos);
+    plat::Picture p;
+    EXPECT_FALSE(p.Load(f.path));
+    EXPECT_FALSE(guard.Fired());
+  }
+}
 
 TEST_F(HostileTest, HostilePicturesLeaveTheWindowWithoutAWallpaperAndSaySo) {
   const auto hugeBmp = [](int32_t w, int32_t h, uint16_t bits) {
