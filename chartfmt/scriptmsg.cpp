@@ -24,8 +24,8 @@ ScriptMessage ScriptLinesError(const std::string& name, int lineNo, int otherLin
                      true);
 }
 
-ScriptMessage ScriptOpenError(const std::string& name, bool fatal) {
-  return ScriptError("スクリプトファイル " + name + " を開けません", fatal);
+ScriptMessage ScriptOpenError(const std::string& name, bool fatal, const std::string& reason) {
+  return ScriptError("スクリプトファイル " + name + " を開けません（" + reason + "）", fatal);
 }
 
 std::string StartEndingText(const ScriptMessage& m) {

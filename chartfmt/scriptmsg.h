@@ -27,8 +27,9 @@ ScriptMessage ScriptLineError(const std::string& name, int lineNo, const std::st
 // lines of a script (one line alone when otherLine is 0 or the same).
 ScriptMessage ScriptLinesError(const std::string& name, int lineNo, int otherLine, const std::string& reason);
 
-// "スクリプトファイル <name> を開けません".
-ScriptMessage ScriptOpenError(const std::string& name, bool fatal);
+// "スクリプトファイル <name> を開けません（<reason>）": reason is the read's own words ("path: why",
+// naming what the path is when it is not a file).
+ScriptMessage ScriptOpenError(const std::string& name, bool fatal, const std::string& reason);
 
 // The text of a fatal message that ends the start: the message, that the program ends, and the
 // script to mend or take away (or, without one, that the install folder needs a script).

@@ -419,7 +419,7 @@ ScriptReadResult ReadScript(const std::string& path, DocData& doc, std::string& 
   if (!plat::ReadTextLines(path, lines, error)) {
     ScriptReadResult r;
     r.ok = false;
-    r.message = ScriptOpenError(name, false);
+    r.message = ScriptOpenError(name, false, error);
     r.message.file = path;
     return r;
   }

@@ -91,7 +91,7 @@ namespace {
 ScriptMessage RegisterOne(const std::string& name, ScriptEntry& entry) {
   std::vector<std::string> lines;
   std::string error;
-  if (!plat::ReadTextLines(entry.Path, lines, error)) return ScriptOpenError(name, true);
+  if (!plat::ReadTextLines(entry.Path, lines, error)) return ScriptOpenError(name, true, error);
   if (lines.empty() || plat::AsciiUpper(lines[0]) != "#DFN") {
     return ScriptError("不正なスクリプトファイル " + name + " が見つかりました", true);
   }

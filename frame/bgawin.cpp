@@ -24,7 +24,7 @@ struct BlackReason {
   const char* sentence;
 };
 
-BlackReason ReasonFor(BgaBlack black, plat::PictureFault fault) {
+BlackReason ReasonFor(BgaBlack black, plat::PictureFault fault, plat::FileKind kind) {
   switch (black) {
     case BgaBlack::NoFile: return {"", ""};
     case BgaBlack::Missing: return {"ファイルなし", "ファイルが見つかりません"};
@@ -34,6 +34,7 @@ BlackReason ReasonFor(BgaBlack black, plat::PictureFault fault) {
   switch (fault) {
     case plat::PictureFault::None: return {"", ""};
     case plat::PictureFault::Missing: return {"ファイルなし", "ファイルを開けません"};
+    case plat::PictureFault::NotAFile: return {"ファイルではない", plat::NotAFileWords(kind)};
     case plat::PictureFault::NotPicture:
       return {"表示できない形式", "中身が JPG、BMP、GIF のどれでもないため表示できません"};
     case plat::PictureFault::TooLarge: return {"大きすぎる画像", "画像が大きすぎるため表示できません"};
@@ -60,15 +61,17 @@ void BgaPreviewWin::Show(const BgaPreviewFile& file) {
   QImage area(kSide, kSide, QImage::Format_RGB32);
   area.fill(Qt::black);
   plat::PictureFault fault = plat::PictureFault::None;
+  plat::FileKind kind = plat::FileKind::Regular;
   if (file.black == BgaBlack::None) {
     const plat::PictureRead pic = plat::ReadPicture(file.path);
     fault = pic.fault;
+    kind = pic.kind;
     if (fault == plat::PictureFault::None) {
       QPainter p(&area);
       p.drawImage(0, 0, pic.image);
     }
   }
-  const BlackReason why = ReasonFor(file.black, fault);
+  const BlackReason why = ReasonFor(file.black, fault, kind);
   QString caption = QString::fromUtf8(kCaption);
   QString tip;
   if (*why.note) {

@@ -28,6 +28,7 @@
 #include "frame/queryopen.h"
 #include "frame/unopened.h"
 #include "platform/core/desktop.h"
+#include "platform/core/openread.h"
 #include "platform/core/pathtext.h"
 #include "platform/core/textfile.h"
 #include "platform/gfx/pathsource.h"
@@ -291,6 +292,12 @@ void FormP::HoldErrorBoxes(bool hold) {
 void FormP::PreviewPlay(const std::string& file) {
   if (!plat::PathExists(file)) {
     SetPanelText("Note", kPreviewMissingText + plat::PathShown(file));
+    return;
+  }
+  // What is not a file (a FIFO from an archive) is said as what it is; the library's own open
+  // refuses it too, whatever the name has become meanwhile, and never waits on it.
+  if (const plat::ReadOpen probe = plat::OpenForRead(file); !probe && !probe.RefusalWords().empty()) {
+    ErrorBox("指定されたファイルは再生できない形式です。\r\n" + plat::PathShown(file) + ": " + probe.RefusalWords());
     return;
   }
   // The note an earlier row left no longer holds for this one.

@@ -1,16 +1,16 @@
 #include "frame/recent.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cerrno>
 
 #include "chartfmt/scriptreg.h"
 #include "chartfmt/utils.h"
 #include "frame/queryopen.h"
 #include "frame/settings.h"
+#include "platform/core/openread.h"
 #include "platform/core/pathtext.h"
 #include "platform/core/places.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -117,22 +117,17 @@ OpenTarget RecentOpenTarget(int16_t openCount, bool currentOpen, bool dirty) {
 }
 
 bool ChartFileReadable(const std::string& path, std::string& reason) {
-  std::error_code ec;
-  const std::filesystem::path p(path);
-  if (path.empty() || !std::filesystem::exists(p, ec)) {
+  // Opened as the read opens it (without waiting on a FIFO): only an early word before the
+  // script is read, the read itself refuses whatever the path has become by then.
+  const plat::ReadOpen file = plat::OpenForRead(path);
+  if (file) return true;
+  if (file.Error() == ENOENT || file.Error() == ENOTDIR)
     reason = "ファイルが見つかりません";
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(p, ec)) {
-    reason = "ファイルではありません";
-    return false;
-  }
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    reason = "ファイルを開けません";
-    return false;
-  }
-  return true;
+  else if (file.Error() != 0)
+    reason = "ファイルを開けません（" + plat::FileErrorWords(file.Error()) + "）";
+  else
+    reason = file.RefusalWords();
+  return false;
 }
 
 }  // namespace mk

@@ -59,8 +59,9 @@ OpenTarget FileOpenTarget(bool anyOpen, int16_t firstOpen, bool untitledCaption,
 // is not modified.
 OpenTarget RecentOpenTarget(int16_t openCount, bool currentOpen, bool dirty);
 
-// True when path names a regular file that can be opened for reading; otherwise false with the
-// reason for the user.
+// True when path names a regular file that opens for reading; otherwise false with the reason
+// for the user (what the path is, when it is not a file). Only an early word: the read itself
+// refuses whatever the path names by the time it reads.
 bool ChartFileReadable(const std::string& path, std::string& reason);
 
 }  // namespace mk

@@ -1,10 +1,12 @@
 // CDSBuffer::LoadZQ: a ZQ file, decoded whole into a static buffer or primed as a stream.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "cdsbuffer.h"
 #include "cdsound.h"
+#include "platform/core/openread.h"
 
 using namespace plat::audio;
 
@@ -35,8 +37,12 @@ void ToPcmFormat(const ZQWAVEFORMATEX& z, WAVEFORMATEX& w) {
 int32_t CDSBuffer::LoadZQ(int32_t bAllowStream) {
   Term();
   nFileType = kNone;
-  hFileZQ = std::fopen(szFileName.c_str(), "rb");
+  // Through the one door: what is not a regular file (a FIFO from an archive) is never waited on.
+  plat::ReadOpen file = plat::OpenForRead(szFileName);
+  if (!file) return 1;
+  hFileZQ = ::fdopen(file.fd(), "rb");
   if (!hFileZQ) return 1;
+  file.Release();  // the stream closes it
   nFileType = kZQ;
   uint8_t raw[ZQ_FILEHEADER_SIZE];
   ZQFILEHEADER hdr;

@@ -1,12 +1,11 @@
 #include "riff.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <new>
 
 #include "faults.h"
+#include "platform/core/openread.h"
 
 namespace plat::audio {
 
@@ -60,18 +59,19 @@ int64_t ChunkEnd(const RiffChunk& ck) { return static_cast<int64_t>(ck.dwDataOff
 
 RiffFile* RiffOpen(const char* path, uint32_t) {
   if (!path) return nullptr;
-  struct stat st;
-  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  std::FILE* fp = std::fopen(path, "rb");
-  if (!fp) return nullptr;
+  // Through the one door: what is not a regular file (a FIFO from an archive) is never waited on.
+  ReadOpen file = OpenForRead(path);
+  if (!file) return nullptr;
   RiffFile* f = new (std::nothrow) RiffFile;
-  if (!f) {
-    std::fclose(fp);
+  if (!f) return nullptr;
+  // Offsets are 32-bit: a larger file is read as if it ended at 2 GiB.
+  f->size = std::min<int64_t>(static_cast<int64_t>(file.Status().st_size), 0x7FFFFFFF);
+  f->fp = ::fdopen(file.fd(), "rb");
+  if (!f->fp) {
+    delete f;
     return nullptr;
   }
-  f->fp = fp;
-  // Offsets are 32-bit: a larger file is read as if it ended at 2 GiB.
-  f->size = std::min<int64_t>(static_cast<int64_t>(st.st_size), 0x7FFFFFFF);
+  file.Release();  // the stream closes it
   return f;
 }
 

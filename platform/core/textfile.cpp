@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "ansitext.h"
+#include "openread.h"
 #include "pathtext.h"
 
 namespace plat {
@@ -62,38 +63,23 @@ std::string FileErrorWords(int err) {
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp, int* errnum) {
   bytes.clear();
   if (stamp) *stamp = FileStamp{};
-  auto fail = [&](int err) {
+  // Through the one door: a folder, FIFO, device or socket is refused as what it is, and a text
+  // past what any reader holds whole is refused before memory runs out.
+  ReadOpen file = OpenForRead(path, kTextReadLimit);
+  auto fail = [&] {
     bytes.clear();
-    error = PathShown(path) + ": " + FileErrorWords(err);
-    if (errnum) *errnum = err;
+    const std::string words = file.RefusalWords();
+    error = PathShown(path) + ": " + (words.empty() ? FileErrorWords(file.Error()) : words);
+    // A folder keeps its error number: a caller that words numbers itself says it as before.
+    if (errnum) *errnum = file.Kind() == FileKind::Folder ? EISDIR : file.Error();
     return false;
   };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return fail(EISDIR);
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  }
+  if (!file) return fail();
   // The status before the read: should the file change while it is read, a later check sees
   // another status and compares the bytes.
-  const FileStamp before = stamp ? StampOfOpenFile(fd, 0) : FileStamp{};
-  char buf[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(err);
-    }
-    if (got == 0) break;
-    bytes.append(buf, static_cast<size_t>(got));
-  }
-  ::close(fd);
+  const FileStamp before = stamp ? StampOfOpenFile(file.fd(), 0) : FileStamp{};
+  if (!file.ReadAll(bytes)) return fail();
+  file.Close();
   if (stamp) {
     *stamp = before;
     stamp->hash = HashOfBytes(bytes);

@@ -20,10 +20,12 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // the path, ": " and these words.
 std::string FileErrorWords(int err);
 
-// Whole file into memory. False with a reason ("ファイルを開けません" style texts are the
-// caller's) when the file cannot be opened or read. stamp (when given) receives the file's
-// status as it was before the bytes were read, with the hash of the bytes read; errnum (when
-// given) receives the system's error number of a failure, for a caller that words it itself.
+// Whole file into memory, through the one door (openread.h). False with a reason ("ファイルを
+//開けません" style texts are the caller's) when the file cannot be opened or read, is not a
+// regular file or is past kTextReadLimit. stamp (when given) receives the file's status as it was
+// before the bytes were read, with the hash of the bytes read; errnum (when given) receives the
+// system's error number of a failure, for a caller that words it itself (EISDIR for a folder, 0
+// for what is refused as no file or as too large: only the reason says what it is).
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp = nullptr,
                    int* errnum = nullptr);
 

@@ -1,7 +1,5 @@
 #include "platform/gfx/pictureread.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -228,40 +226,35 @@ bool PictureIsWhole(const QByteArray& bytes, const QByteArray& format) {
 }
 
 PictureRead ReadPicture(const std::string& path) {
-  // By the path's bytes: a QString path cannot hold a name that is not UTF-8.
+  // By the path's bytes (a QString path cannot hold a name that is not UTF-8), through the one
+  // door: a FIFO or a device is refused as what it is, never waited on.
   PictureRead r;
-  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    r.fault = PictureFault::Missing;
-    return r;
-  }
-  if (st.st_size > SizeLimit()) {
-    ::close(fd);
-    r.fault = PictureFault::TooLarge;
+  ReadOpen file = OpenForRead(path, static_cast<uint64_t>(SizeLimit()));
+  if (!file) {
+    r.kind = file.Kind();
+    r.fault = file.TooLarge()               ? PictureFault::TooLarge
+              : r.kind != FileKind::Regular ? PictureFault::NotAFile
+                                            : PictureFault::Missing;
     return r;
   }
   QByteArray bytes;
   char chunk[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(file.fd(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      ::close(fd);
       r.fault = PictureFault::Missing;  // it cannot be read
       return r;
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the same limit.
     if (bytes.size() + n > SizeLimit()) {
-      ::close(fd);
       r.fault = PictureFault::TooLarge;
       return r;
     }
     bytes.append(chunk, static_cast<qsizetype>(n));
   }
-  ::close(fd);
+  file.Close();
   return Decode(std::move(bytes), false);
 }
 

@@ -8,12 +8,15 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/core/openread.h"
+
 namespace plat {
 
 // Why a picture file gave no picture.
 enum class PictureFault {
   None,
   Missing,     // no such file, or it cannot be opened
+  NotAFile,    // a folder, FIFO, device or socket (kind says which)
   NotPicture,  // not one of the formats asked for (judged by content, not by name)
   TooLarge,    // the file or its picture is past the reader's size limit
   CutShort,    // the file ends before its picture does, or it does not decode
@@ -22,6 +25,7 @@ enum class PictureFault {
 struct PictureRead {
   QImage image;  // null unless fault is None
   PictureFault fault = PictureFault::None;
+  FileKind kind = FileKind::Regular;  // for NotAFile: what the path names
 };
 
 // A BMP, JPEG or GIF file (the path's bytes as the file system names it), its format told by its

@@ -11,6 +11,9 @@
 #include "cdsound.h"
 #include "platform/audio/debugout.h"
 #include "platform/audio/nullout.h"
+#include "platform/audio/riff.h"
+#include "special_files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -216,6 +219,27 @@ TEST_F(CDSoundTest, LoadKeepsTheNewSoundEvenWhenItFails) {
   EXPECT_EQ(s.Slot(3)->dwStreamSec, 7u);
   EXPECT_EQ(s.Term(), 0);
   EXPECT_EQ(s.Slot(3), nullptr);
+}
+
+// A sound row naming a FIFO (an archive can carry one), a device, a folder or a socket: both
+// readers (ZQ, then WAV) refuse it at once, streamed or not, and the slot holds no file.
+TEST_F(CDSoundTest, ASoundThatIsNoFileIsRefusedAtOnce) {
+  CDSound s;
+  ASSERT_EQ(s.Init(nullptr, 0, 0), 0);
+  testsupport::TempDir dir;
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "kick.wav")) {
+    SCOPED_TRACE(f.what);
+    EXPECT_EQ(RiffOpen(f.path.c_str()), nullptr);
+    for (int stream = 0; stream < 2; ++stream) {
+      testsupport::HangGuard guard;
+      EXPECT_EQ(s.Load(f.path.c_str(), 3, stream, 1), 1);
+      ASSERT_NE(s.Slot(3), nullptr);
+      EXPECT_EQ(s.Slot(3)->hFileZQ, nullptr);
+      EXPECT_EQ(s.Slot(3)->hFileWav, nullptr);
+      EXPECT_FALSE(guard.Fired());
+    }
+  }
+  EXPECT_EQ(s.Term(), 0);
 }
 
 TEST(DebugLines, HResultNamesAndTruncation) {

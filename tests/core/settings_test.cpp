@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 
 #include "chartfmt/globals.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/textfile.h"
+#include "special_files.h"
 #include "temp_dir.h"
 
 namespace mk {
@@ -375,6 +378,26 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     EXPECT_EQ(SettingsUnsavedMessage(why),
               "設定を保存できませんでした。\r\n" + here.path() + "/" + c.file + "\r\n" + c.why);
     EXPECT_EQ(here.Read(c.placed), old);
+  }
+}
+
+// A settings file that is a FIFO, a device, a folder or a socket: the start reads the defaults at
+// once (never waiting on a FIFO, nor reading /dev/zero until memory runs out), and the exit says
+// what the file is and leaves it as it was.
+TEST_F(Settings, ASettingsFileThatIsNoFileGivesTheDefaultsAtOnceAndIsLeftAlone) {
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "x")) {
+    SCOPED_TRACE(f.what);
+    ASSERT_EQ(std::rename(f.path.c_str(), dir.Path("Mirkan.ini").c_str()), 0);
+    testsupport::HangGuard guard;
+    g_MaxWindows = 5;
+    Load();
+    EXPECT_EQ(g_MaxWindows, 30);
+    FakeFrame frame;
+    const std::string why = SaveSettings(frame);
+    EXPECT_NE(why.find(f.words), std::string::npos) << why;
+    EXPECT_FALSE(plat::IsRegularFile(dir.Path("Mirkan.ini")));
+    EXPECT_FALSE(guard.Fired());
+    ASSERT_EQ(std::rename(dir.Path("Mirkan.ini").c_str(), f.path.c_str()), 0);  // for a link to it
   }
 }
 

@@ -65,7 +65,7 @@ TEST(TextFile, ReadErrors) {
   EXPECT_EQ(error, dir.Path("missing.txt") + ": ファイルまたはフォルダがありません。");
   error.clear();
   EXPECT_FALSE(plat::ReadFileBytes(dir.path(), bytes, error));  // a folder
-  EXPECT_EQ(error, dir.path() + ": 同じ名前のフォルダがあります。");
+  EXPECT_EQ(error, dir.path() + ": ファイルではなくフォルダです。");
   Lines lines{"stale"};
   EXPECT_FALSE(plat::ReadTextLines(dir.Path("missing.txt"), lines, error));
   EXPECT_TRUE(lines.empty());

@@ -236,7 +236,7 @@ TEST(PictureFiles, NamesThatAreNotUtf8AreWrittenAndReadByTheirBytes) {
     Picture back;
     ASSERT_TRUE(back.Load(folder + name + ".bmp"));
     EXPECT_EQ(FirstDifference(src, back), "");
-    EXPECT_EQ(plat::ReadPicture(folder).fault, plat::PictureFault::Missing);
+    EXPECT_EQ(plat::ReadPicture(folder).fault, plat::PictureFault::NotAFile);
     EXPECT_EQ(plat::ReadPicture(folder + "none.bmp").fault, plat::PictureFault::Missing);
   }
 }

@@ -21,6 +21,9 @@
 #include "frame/settings.h"
 #include "frame_fixture.h"
 #include "platform/core/ansitext.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/pictureread.h"
+#include "special_files.h"
 
 using namespace mk;
 using testsupport::CallKind;
@@ -430,6 +433,16 @@ TEST_F(HostileTest, ChartPathsThatAreNoReadableChartFile) {
   g_Docs[1].Dirty = -1;
   ExpectKept("folder as a recent entry");
 
+  // A FIFO, a device or a socket named like a chart, or a link to one: said as what it is, at once.
+  testsupport::TempDir odd;
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(odd, "odd.nxl")) {
+    SCOPED_TRACE(f.what);
+    testsupport::HangGuard guard(20);
+    EXPECT_EQ(OpenReported(f.path, f.words), 0);
+    EXPECT_FALSE(guard.Fired());
+    ExpectKept(f.what);
+  }
+
   // A chart the user may not read.
   const std::string locked = dir_.Write("locked.nxl", "#001K1:01\r\n");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -536,6 +549,22 @@ struct PictureCase {
   std::function<std::string()> bytes;
   bool shown;  // false: "画像ファイルを読み込めません" and no wallpaper
 };
+
+// A picture's name that is a FIFO, a device, a folder or a socket: refused at once as what it is.
+TEST(HostilePictureFiles, WhatIsNoFileIsRefusedAtOnceAsWhatItIs) {
+  testsupport::TempDir dir;
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "bg.bmp")) {
+    SCOPED_TRACE(f.what);
+    testsupport::HangGuard guard;
+    const plat::PictureRead r = plat::ReadPicture(f.path);
+    EXPECT_EQ(r.fault, plat::PictureFault::NotAFile);
+    EXPECT_TRUE(r.image.isNull());
+    EXPECT_NE(std::string(plat::NotAFileWords(r.kind)).find(f.words), std::string::npos);
+    plat::Picture p;
+    EXPECT_FALSE(p.Load(f.path));
+    EXPECT_FALSE(guard.Fired());
+  }
+}
 
 TEST_F(HostileTest, HostilePicturesLeaveTheWindowWithoutAWallpaperAndSaySo) {
   const auto hugeBmp = [](int32_t w, int32_t h, uint16_t bits) {
@@ -753,6 +782,16 @@ TEST_F(HostileSoundTest, HostileSoundsAreReportedAndNothingElseIsTouched) {
   desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "再生できない形式です", .title = kError});
   Frame().PreviewPlay(Install() + "folder.wav");
   ExpectKept("folder");
+  // A FIFO (an archive can carry one): said as what it is, at once, the window not frozen.
+  ASSERT_EQ(::mkfifo((Install() + "fifo.wav").c_str(), 0644), 0);
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         {.textContains = "ファイルではなく FIFO（名前付きパイプ）です。", .title = kError});
+  {
+    testsupport::HangGuard guard(20);
+    Frame().PreviewPlay(Install() + "fifo.wav");
+    EXPECT_FALSE(guard.Fired());
+  }
+  ExpectKept("fifo");
 }
 #endif
 

@@ -9,6 +9,7 @@
 #include "chartview/form1_calc.h"
 #include "frame/recent.h"
 #include "frame/settings.h"
+#include "special_files.h"
 #include "temp_dir.h"
 
 using namespace mk;
@@ -189,6 +190,19 @@ TEST(RecentTest, OnlyRegularFilesCountAsReadable) {
     reason.clear();
     EXPECT_FALSE(ChartFileReadable(bad, reason)) << bad;
     EXPECT_FALSE(reason.empty()) << bad;
+  }
+}
+
+// The early check opens as the read does: what is not a file is named, never waited on.
+TEST(RecentTest, WhatIsNotAFileIsNamedAtOnce) {
+  testsupport::TempDir dir;
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "a.nxl")) {
+    SCOPED_TRACE(f.what);
+    testsupport::HangGuard guard;
+    std::string reason;
+    EXPECT_FALSE(ChartFileReadable(f.path, reason));
+    EXPECT_NE(reason.find(f.words), std::string::npos) << reason;
+    EXPECT_FALSE(guard.Fired());
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/ansitext.h"
 #include "reader_fixture.h"
 #include "shipped.h"
+#include "special_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -241,6 +242,30 @@ TEST(ReaderErrors, MissingFileFailsWithoutALine) {
   EXPECT_EQ(r.line, 0);
   EXPECT_NE(r.reason.find("/nonexistent/x.cht"), std::string::npos);
   EXPECT_EQ(d.FileName, "");
+}
+
+// A chart's name that is a FIFO, a device, a folder or a socket (also one that became so after
+// an earlier check): the read itself refuses it at once, naming what it is, and keeps nothing.
+TEST(ReaderErrors, WhatIsNotAFileIsRefusedAtOnceAsWhatItIs) {
+  testsupport::TempDir dir;
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "x.cht")) {
+    SCOPED_TRACE(f.what);
+    testsupport::HangGuard guard;
+    DocData d = readerfix::StandardScript().Build();
+    const ChartReadResult r = mk::ReadChartFile(d, f.path, "x.cht", false);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 0);
+    EXPECT_EQ(r.reason.rfind("ファイルを読み込めません（" + f.path + ": ファイルではなく", 0), 0u) << r.reason;
+    EXPECT_NE(r.reason.find(f.words), std::string::npos) << r.reason;
+    EXPECT_EQ(d.FileName, "");
+
+    mk::ChartReadAhead ahead;
+    const ChartReadResult a = mk::ReadChartAhead(f.path, "x.cht", readerfix::StandardScript().Build(), ahead);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.reason, r.reason);
+    EXPECT_FALSE(ahead.ok);
+    EXPECT_FALSE(guard.Fired());
+  }
 }
 
 // s (ASCII) in UTF-16 or UTF-32, little or big end first, without a mark.

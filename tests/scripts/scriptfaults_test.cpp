@@ -5,6 +5,7 @@
 #include "chartfmt/scriptreg.h"
 #include "platform/core/ansitext.h"
 #include "script_helpers.h"
+#include "special_files.h"
 #include "temp_dir.h"
 
 using scripttest::ReadBody;
@@ -256,7 +257,10 @@ TEST_F(ScriptWindow, ScriptGoneAfterStartUp) {
   scripttest::RecordingWindow win;
   auto r = mk::ScrRead(1, doc, win);
   ASSERT_FALSE(r.ok);
-  scripttest::ExpectMessage(r.message, "スクリプトファイル gone.dfn を開けません", false);
+  scripttest::ExpectMessage(r.message,
+                            "スクリプトファイル gone.dfn を開けません（" + path +
+                                ": ファイルまたはフォルダがありません。）",
+                            false);
   EXPECT_TRUE(win.calls.empty());
   EXPECT_EQ(doc.Title, "kept");
   EXPECT_EQ(doc.Fmt.Viewer, "kept");
@@ -267,6 +271,29 @@ TEST_F(ScriptWindow, ScriptGoneAfterStartUp) {
     EXPECT_FALSE(r.message.fatal) << n;
   }
   EXPECT_TRUE(win.calls.empty());
+}
+
+// A script whose name has become a FIFO, a device, a folder or a socket since start-up: said
+// at once as what it is, the window not opened.
+TEST_F(ScriptWindow, AScriptThatIsNoFileIsRefusedAtOnce) {
+  Install("s.dfn", "#DFN\nS\n#EXT TST\n", "S");
+  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir_, "s.dfn")) {
+    SCOPED_TRACE(f.what);
+    testsupport::HangGuard guard;
+    mk::g_ScriptTable[1].Path = f.path;
+    mk::DocData doc;
+    scripttest::RecordingWindow win;
+    const auto r = mk::ScrRead(1, doc, win);
+    ASSERT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.fatal);
+    const std::string name = std::string(f.what) + "-s.dfn";
+    EXPECT_EQ(r.message.text.rfind("スクリプトファイル " + name + " を開けません（" + f.path + ": ファイルではなく", 0),
+              0u)
+        << r.message.text;
+    EXPECT_NE(r.message.text.find(f.words), std::string::npos) << r.message.text;
+    EXPECT_TRUE(win.calls.empty());
+    EXPECT_FALSE(guard.Fired());
+  }
 }
 
 // Files are CP932; a lone CR ends a line like CR LF.

@@ -11,6 +11,7 @@
 #include "platform/core/ansitext.h"
 #include "platform/core/desktop.h"
 #include "script_helpers.h"
+#include "special_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -70,7 +71,21 @@ TEST(ScriptRegistry, UnreadableScriptIsFatal) {
   Folder f;
   std::filesystem::create_symlink(f.dir.Path("missing"), f.dir.Path("broken.dfn"));
   mk::ScriptList l = mk::ScanScripts(f.path(), "NXL");
-  ExpectError(l.message, "スクリプトファイル broken.dfn を開けません");
+  ExpectError(l.message, "スクリプトファイル broken.dfn を開けません（" + f.path() +
+                             "broken.dfn: ファイルまたはフォルダがありません。）");
+}
+
+// A script in the install folder that is a FIFO (an archive can carry one) is passed over at
+// once, never waited on; the start goes on with the scripts that are files.
+TEST(ScriptRegistry, AFifoScriptIsPassedOverAtOnce) {
+  Folder f;
+  f.Add("a.dfn", Script("A", "#EXT NXL"));
+  ASSERT_EQ(::mkfifo(f.dir.Path("b.dfn").c_str(), 0644), 0);
+  testsupport::HangGuard guard;
+  mk::ScriptList l = mk::ScanScripts(f.path(), "NXL");
+  EXPECT_EQ(l.count, 1);
+  EXPECT_FALSE(l.message.fatal) << l.message.text;
+  EXPECT_FALSE(guard.Fired());
 }
 
 TEST(ScriptRegistry, EntriesAndFilter) {
