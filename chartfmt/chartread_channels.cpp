@@ -395,7 +395,7 @@ inline uint64_t TickPlace(int t) {
 }  // namespace
 
 int PlaceTicks::Find(uint64_t place) const {
-  if (used_ == 0) return -1;
+  if (used_ == 0 || !MayHold(place)) return -1;
   for (size_t i = Home(place);; i = (i + 1) & (places_.size() - 1)) {
     if (ticks_[i] == kFree) return -1;
     if (places_[i] == place) return ticks_[i] == kOff ? -1 : ticks_[i];
@@ -417,6 +417,8 @@ void PlaceTicks::Set(uint64_t place, int tick) {
   places_[i] = place;
   ticks_[i] = static_cast<uint8_t>(tick);
   ++used_;
+  const size_t b = FilterBit(place);
+  filter_[b / 64] |= uint64_t{1} << (b % 64);
 }
 
 void PlaceTicks::Grow() {
@@ -425,6 +427,7 @@ void PlaceTicks::Grow() {
   const size_t size = places.empty() ? 16 : 2 * places.size();
   places_.assign(size, 0);
   ticks_.assign(size, kFree);
+  filter_.assign(size / 8, 0);
   shift_ = 64 - std::countr_zero(size);
   for (size_t j = 0; j < places.size(); ++j) {
     if (ticks[j] == kFree || ticks[j] == kOff) continue;
@@ -432,6 +435,8 @@ void PlaceTicks::Grow() {
     while (ticks_[i] != kFree) i = (i + 1) & (size - 1);
     places_[i] = places[j];
     ticks_[i] = ticks[j];
+    const size_t b = FilterBit(places[j]);
+    filter_[b / 64] |= uint64_t{1} << (b % 64);
   }
   used_ = static_cast<size_t>(std::count_if(ticks_.begin(), ticks_.end(), [](uint8_t t) { return t != kFree; }));
 }
@@ -473,7 +478,14 @@ void Reader::CountMoved(int64_t delta) {
   Count(delta, loss.moved, loss.movedLine, loss.movedText);
 }
 
-void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores) {
+bool Reader::List(LayerBook& book, uint64_t place, int t) {
+  if (listed_ >= kMaxListedPlaces) return false;
+  book.places.Set(place, t);
+  ++listed_;
+  return true;
+}
+
+void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored) {
   const uint64_t place = PlaceKey(p);
   const bool onTick = t < kTicksPerMeasure && place == TickPlace(t);
   if (!book) {
@@ -489,10 +501,9 @@ void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, boo
     // replaces it as players do) or its place has a later object on another tick already.
     const uint64_t owner = ownerOff ? at->place : TickPlace(t);
     if (owner != place) {
-      const int listed = book->places.Find(owner);
-      if (ownerOff ? listed == t : listed < 0) {
+      if (justStored || (ownerOff ? at->unlisted || book->places.Find(owner) == t : book->places.Find(owner) < 0)) {
         CountLost(1);
-        book->places.Set(owner, t);
+        if (!ownerOff) List(*book, owner, t);
       }
     }
     if (ownerOff) CountMoved(-1);
@@ -504,15 +515,19 @@ void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, boo
         std::lower_bound(off.begin(), off.end(), listed, [](const OffTick& o, int tick) { return o.tick < tick; });
     if (was == off.end() || was->tick != listed || was->place != place) CountLost(-1);
   }
-  book->places.Set(place, stores && onTick ? -1 : t);
+  bool unlisted = false;
+  if (listed >= 0)
+    book->places.Set(place, stores && onTick ? -1 : t);
+  else if (!stores || !onTick)
+    unlisted = !List(*book, place, t);
   if (!stores) CountLost(1);
   if (t >= kTicksPerMeasure) return;
   if (stores && !onTick) {
     CountMoved(1);
     if (ownerOff)
-      at->place = place;
+      *at = OffTick{place, static_cast<uint8_t>(t), unlisted};
     else
-      off.insert(at, OffTick{place, static_cast<uint8_t>(t)});
+      off.insert(at, OffTick{place, static_cast<uint8_t>(t), unlisted});
   } else if (ownerOff) {
     off.erase(at);
   }
@@ -613,7 +628,7 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
       const int t = tick(i);
       const CellLayer::Entry e{static_cast<uint8_t>(t), static_cast<int16_t>(v)};
       const bool again = k != 0 && line[k - 1].Tick == e.Tick;  // an earlier code of this line is there
-      if (watch) Land(key, book, t, again || layer[t] != 0, CodePlace(i, d), true);
+      if (watch) Land(key, book, t, again || layer[t] != 0, CodePlace(i, d), true, again);
       if (again)
         line[k - 1] = e;
       else

@@ -118,9 +118,11 @@ struct Place {
   uint64_t num, den;
 };
 // A tick whose object stands off its place, and that place (a place key, see PlaceKey).
+// unlisted: the read had listed too many places to list this one (see Reader::List).
 struct OffTick {
   uint64_t place;
   uint8_t tick;
+  bool unlisted = false;
 };
 
 // The places of one layer whose latest object is not held on its own tick (it went to another
@@ -136,10 +138,24 @@ class PlaceTicks {
 
  private:
   static constexpr uint8_t kFree = 254, kOff = 253;  // a free slot; a slot of a place taken off
-  size_t Home(uint64_t place) const { return static_cast<size_t>((place * 0x9E3779B97F4A7C15ULL) >> shift_); }
+  // The places of a line step evenly: their bits are mixed well before the top ones are taken.
+  static uint64_t Mix(uint64_t place) {
+    place = (place ^ (place >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    place = (place ^ (place >> 27)) * 0x94D049BB133111EBULL;
+    return place ^ (place >> 31);
+  }
+  size_t Home(uint64_t place) const { return static_cast<size_t>(Mix(place) >> shift_); }
+  // A bit per hash of 8 per slot, set for every place in the table: most places not listed are
+  // told so without reaching the table (a large table is slow to reach).
+  size_t FilterBit(uint64_t place) const { return static_cast<size_t>(Mix(place) & (filter_.size() * 64 - 1)); }
+  bool MayHold(uint64_t place) const {
+    const size_t b = FilterBit(place);
+    return (filter_[b / 64] >> (b % 64)) & 1;
+  }
   void Grow();
   std::vector<uint64_t> places_;
   std::vector<uint8_t> ticks_;  // kFree, kOff, or the tick
+  std::vector<uint64_t> filter_;
   size_t used_ = 0;
   int shift_ = 64;
 };
@@ -226,14 +242,20 @@ class Reader {
   // is not 0; held: t holds an object already; t is PlaceTicks::kNoTick for a code that no tick
   // takes), in that layer's book (nullptr: none yet): counts the object it takes the tick from,
   // the earlier object of its place that had lost its tick, and itself when it stands off its
-  // place or is not stored.
-  void Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores);
+  // place or is not stored. justStored: the object t holds came from the same line just before.
+  void Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored = false);
+  // Lists place on tick t in book, unless the read has listed kMaxListedPlaces already (false).
+  // Beyond that bound, which a chart reaches only with millions of codes that lose their ticks,
+  // the places of a file are no longer told apart: a lost place written again counts once more.
+  bool List(LayerBook& book, uint64_t place, int t);
   // Adds delta to count; the first line that adds to it is kept (number and text).
   void Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText);
   void CountLost(int64_t n);
   void CountMoved(int64_t delta);
 
   std::unordered_map<uint64_t, LayerBook> books_;
+  static constexpr size_t kMaxListedPlaces = size_t{1} << 18;
+  size_t listed_ = 0;      // places listed in the books
   std::string_view line_;  // the line being read
 
   DocData& doc_;
