@@ -227,6 +227,17 @@ TEST(ReaderTickLoss, TheLostCountCountsPlaces) {
   ASSERT_TRUE(mk::ReadChartLines(back, {Full("21", 100)}, false).ok);
   EXPECT_NEAR(back.ReadLoss.movedMost, 91.08, 1e-9);
 
+  // More lost places than the read lists one by one (a hostile line): still counted exactly.
+  {
+    const std::vector<std::string> lines = {Full("11", 300000)};
+    DocData d = readerfix::StandardScript().Build();
+    ASSERT_TRUE(mk::ReadChartLines(d, lines, false).ok);
+    const Kept k = CountByPlaces(lines);
+    EXPECT_EQ(d.ReadLoss.lost, 300000 - 192);
+    EXPECT_EQ(d.ReadLoss.lost, k.lost);
+    EXPECT_EQ(d.ReadLoss.moved, k.moved);
+  }
+
   std::mt19937 random(62);
   const std::vector<std::string> channels = {"11", "11", "21", "15", "37", "33", "31", "30", "3W", "TM"};
   const std::vector<int> counts = {1, 2, 3, 4, 5, 7, 8, 12, 24, 25, 48, 64, 96, 100, 128, 191, 192, 193, 200, 384, 400};
