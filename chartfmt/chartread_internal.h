@@ -145,8 +145,8 @@ class PlaceTicks {
     return place ^ (place >> 31);
   }
   size_t Home(uint64_t place) const { return static_cast<size_t>(Mix(place) >> shift_); }
-  // A bit per hash of 8 per slot, set for every place in the table: most places not listed are
-  // told so without reaching the table (a large table is slow to reach).
+  // Eight filter bits per slot, one set by the hash of every place in the table: most places not
+  // listed are told so without reaching the table (a large table is slow to reach).
   size_t FilterBit(uint64_t place) const { return static_cast<size_t>(Mix(place) & (filter_.size() * 64 - 1)); }
   bool MayHold(uint64_t place) const {
     const size_t b = FilterBit(place);
@@ -245,8 +245,8 @@ class Reader {
   // place or is not stored. justStored: the object t holds came from the same line just before.
   void Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored = false);
   // Lists place on tick t in book, unless the read has listed kMaxListedPlaces already (false).
-  // Beyond that bound, which a chart reaches only with millions of codes that lose their ticks,
-  // the places of a file are no longer told apart: a lost place written again counts once more.
+  // Beyond that bound, which only a chart with hundreds of thousands of codes that lose their
+  // ticks reaches, a place listed no more is not told apart: written again, it counts once more.
   bool List(LayerBook& book, uint64_t place, int t);
   // Adds delta to count; the first line that adds to it is kept (number and text).
   void Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText);
