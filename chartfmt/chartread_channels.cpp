@@ -1,7 +1,7 @@
 // Chart reader: channel lines (tempo, measure length, lane groups, lanes) and their objects.
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <numeric>
 
 #include "chartfmt/chartread_internal.h"
 #include "chartfmt/defcode.h"
@@ -365,18 +365,99 @@ inline bool ExactSlots(size_t d) {
 // slot of width d / 2 codes, as the tick rules take it before they round.
 inline Place CodePlace(size_t i, size_t d) { return {2 * static_cast<uint64_t>(i), static_cast<uint64_t>(d)}; }
 
+// A line whose last character is left over (an odd count) and not read as a code of its own: the
+// code count rounds down there. That code, code d / 2, is lost.
+inline bool CutShort(size_t d) { return d % 2 == 1 && 2 * CodeCount(d) < d; }
+
 // A message shows the first line that moved or lost an object: this many characters of it
 // (one more than a message shows, so that it can tell the line goes on).
 constexpr size_t kLossLineChars = 81;
 
+// The key of place p (below 1): the first 64 bits of its binary fraction. Two places whose
+// denominators are below 2^32 differ by more than 2^-64, so keys are equal exactly when places are
+// (a line would need 4 GB of data to come near that bound).
+inline uint64_t PlaceKey(Place p) {
+  if (p.num >= p.den) return UINT64_MAX;
+  return static_cast<uint64_t>((static_cast<unsigned __int128>(p.num) << 64) / p.den);
+}
+
+// The key of the place of tick t.
+inline uint64_t TickPlace(int t) {
+  static const auto keys = [] {
+    std::array<uint64_t, kTicksPerMeasure> k{};
+    for (int i = 0; i < kTicksPerMeasure; ++i)
+      k[i] = PlaceKey({static_cast<uint64_t>(i), static_cast<uint64_t>(kTicksPerMeasure)});
+    return k;
+  }();
+  return keys[t];
+}
+
 }  // namespace
 
-bool Reader::WatchLine(bool exact) const { return !scratch_ && (!exact || !offTicks_.empty()); }
+int PlaceTicks::Find(uint64_t place) const {
+  if (used_ == 0 || !MayHold(place)) return -1;
+  for (size_t i = Home(place);; i = (i + 1) & (places_.size() - 1)) {
+    if (ticks_[i] == kFree) return -1;
+    if (places_[i] == place) return ticks_[i] == kOff ? -1 : ticks_[i];
+  }
+}
 
-Reader::OffTicks* Reader::OffTicksOf(uint64_t key) {
-  if (offTicks_.empty()) return nullptr;
-  const auto it = offTicks_.find(key);
-  return it == offTicks_.end() ? nullptr : &it->second;
+void PlaceTicks::Set(uint64_t place, int tick) {
+  if ((used_ + 1) * 2 > places_.size()) {
+    if (tick < 0 && Find(place) < 0) return;
+    Grow();
+  }
+  size_t i = Home(place);
+  for (; ticks_[i] != kFree; i = (i + 1) & (places_.size() - 1))
+    if (places_[i] == place) {
+      ticks_[i] = tick < 0 ? kOff : static_cast<uint8_t>(tick);
+      return;
+    }
+  if (tick < 0) return;
+  places_[i] = place;
+  ticks_[i] = static_cast<uint8_t>(tick);
+  ++used_;
+  const size_t b = FilterBit(place);
+  filter_[b / 64] |= uint64_t{1} << (b % 64);
+}
+
+void PlaceTicks::Grow() {
+  std::vector<uint64_t> places = std::move(places_);
+  std::vector<uint8_t> ticks = std::move(ticks_);
+  const size_t size = places.empty() ? 16 : 2 * places.size();
+  places_.assign(size, 0);
+  ticks_.assign(size, kFree);
+  filter_.assign(size / 8, 0);
+  shift_ = 64 - std::countr_zero(size);
+  for (size_t j = 0; j < places.size(); ++j) {
+    if (ticks[j] == kFree || ticks[j] == kOff) continue;
+    size_t i = Home(places[j]);
+    while (ticks_[i] != kFree) i = (i + 1) & (size - 1);
+    places_[i] = places[j];
+    ticks_[i] = ticks[j];
+    const size_t b = FilterBit(places[j]);
+    filter_[b / 64] |= uint64_t{1} << (b % 64);
+  }
+  used_ = static_cast<size_t>(std::count_if(ticks_.begin(), ticks_.end(), [](uint8_t t) { return t != kFree; }));
+}
+
+Reader::~Reader() {
+  if (scratch_) return;
+  double most = 0;
+  for (const auto& [key, book] : books_)
+    for (const OffTick& o : book.off) {
+      const double place = std::ldexp(static_cast<double>(o.place), -64) * kTicksPerMeasure;
+      most = std::max(most, std::abs(place - o.tick));
+    }
+  doc_.ReadLoss.movedMost = most;
+}
+
+bool Reader::WatchLine(bool exact) const { return !scratch_ && (!exact || !books_.empty()); }
+
+LayerBook* Reader::BookOf(uint64_t key) {
+  if (books_.empty()) return nullptr;
+  const auto it = books_.find(key);
+  return it == books_.end() ? nullptr : &it->second;
 }
 
 void Reader::Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText) {
@@ -397,40 +478,59 @@ void Reader::CountMoved(int64_t delta) {
   Count(delta, loss.moved, loss.movedLine, loss.movedText);
 }
 
-void Reader::Land(uint64_t key, OffTicks*& off, int t, bool held, Place p, bool stores) {
-  // In lowest terms, two places are the same rational exactly when both terms are equal.
-  const uint64_t g = std::gcd(p.num, p.den);
-  if (g > 1) p = {p.num / g, p.den / g};
-  const bool offPlace = p.num * kTicksPerMeasure != static_cast<uint64_t>(t) * p.den;
-  const auto byTick = [](const OffTick& o, int tick) { return o.tick < tick; };
-  OffTicks::iterator at;
-  bool wasOff = false;
-  if (off) {
-    at = std::lower_bound(off->begin(), off->end(), t, byTick);
-    wasOff = at != off->end() && at->tick == t;
+bool Reader::List(LayerBook& book, uint64_t place, int t) {
+  if (listed_ >= kMaxListedPlaces) return false;
+  book.places.Set(place, t);
+  ++listed_;
+  return true;
+}
+
+void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored) {
+  const uint64_t place = PlaceKey(p);
+  const bool onTick = t < kTicksPerMeasure && place == TickPlace(t);
+  if (!book) {
+    // Every object of the layer stands on its own place: one more there changes nothing.
+    if (stores && onTick) return;
+    book = &books_[key];
   }
-  // The object held on t stood at its own place: on t, or at the one kept for it. A later line
-  // that sets the same place means what it says there and replaces it as players do.
-  if (held || wasOff) {
-    const bool same = wasOff ? at->num == p.num && at->den == p.den : !offPlace;
-    if (!same) CountLost(1);
+  std::vector<OffTick>& off = book->off;
+  const auto at = std::lower_bound(off.begin(), off.end(), t, [](const OffTick& o, int tick) { return o.tick < tick; });
+  const bool ownerOff = at != off.end() && at->tick == t;
+  if (held || ownerOff) {
+    // The object t holds loses it, unless it has this place (a later code at the same place
+    // replaces it as players do) or its place has a later object on another tick already.
+    const uint64_t owner = ownerOff ? at->place : TickPlace(t);
+    if (owner != place) {
+      if (justStored || (ownerOff ? at->unlisted || book->places.Find(owner) == t : book->places.Find(owner) < 0)) {
+        CountLost(1);
+        if (!ownerOff) List(*book, owner, t);
+      }
+    }
+    if (ownerOff) CountMoved(-1);
   }
-  if (wasOff) CountMoved(-1);
-  if (!stores || !offPlace) {
-    if (wasOff) off->erase(at);
-    return;
+  // An earlier object of this place that had lost its tick is replaced by this one.
+  const int listed = book->places.Find(place);
+  if (listed >= 0) {
+    const auto was =
+        std::lower_bound(off.begin(), off.end(), listed, [](const OffTick& o, int tick) { return o.tick < tick; });
+    if (was == off.end() || was->tick != listed || was->place != place) CountLost(-1);
   }
-  CountMoved(1);
-  if (wasOff) {
-    at->num = p.num;
-    at->den = p.den;
-    return;
+  bool unlisted = false;
+  if (listed >= 0)
+    book->places.Set(place, stores && onTick ? -1 : t);
+  else if (!stores || !onTick)
+    unlisted = !List(*book, place, t);
+  if (!stores) CountLost(1);
+  if (t >= kTicksPerMeasure) return;
+  if (stores && !onTick) {
+    CountMoved(1);
+    if (ownerOff)
+      *at = OffTick{place, static_cast<uint8_t>(t), unlisted};
+    else
+      off.insert(at, OffTick{place, static_cast<uint8_t>(t), unlisted});
+  } else if (ownerOff) {
+    off.erase(at);
   }
-  if (!off) {
-    off = &offTicks_[key];
-    at = off->end();
-  }
-  off->insert(at, OffTick{p.num, p.den, static_cast<uint8_t>(t)});
 }
 
 bool Reader::StoreTempo(std::string_view data, int m) {
@@ -445,15 +545,17 @@ bool Reader::StoreTempo(std::string_view data, int m) {
   int64_t stored = 0;
   const bool watch = WatchLine(ExactSlots(data.size()));
   const uint64_t key = LayerKey(0, m, false);
-  OffTicks* off = watch ? OffTicksOf(key) : nullptr;
+  LayerBook* book = watch ? BookOf(key) : nullptr;
   for (size_t i = 0; i < n; ++i) {
     if (CodeValue(data, i, testMode, test) < 1) continue;
     const int t = tick(i);
     const auto v = static_cast<int16_t>(CodeValue(data, i, 1, hex));
-    if (watch) Land(key, off, t, cell.Obj[t] != 0, CodePlace(i, data.size()), v != 0);
+    if (watch) Land(key, book, t, cell.Obj[t] != 0, CodePlace(i, data.size()), v != 0);
     cell.Obj[t] = v;
     ++stored;
   }
+  if (watch && CutShort(data.size()) && CodeValue(data, n, testMode, test) >= 1)
+    Land(key, book, PlaceTicks::kNoTick, false, CodePlace(n, data.size()), false);
   Count(stored);
   // A tempo value may read as 0 and so remove a tick: the count is taken afresh.
   Settle(0, m, cell, 0, true);
@@ -510,38 +612,32 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
       acc |= TickSlotBits(static_cast<int>(t));
     }
     stored = static_cast<int64_t>(k);
-    // Each code stands at its place; only objects held off theirs can be replaced by another.
+    // Each code stands at its place; only a layer with a book can lose or regain an object.
     if (watch)
-      if (OffTicks* off = OffTicksOf(key))
+      if (LayerBook* book = BookOf(key))
         for (size_t j = 0; j < k; ++j)
-          Land(key, off, line[j].Tick, layer[line[j].Tick] != 0, Place{line[j].Tick, kTicksPerMeasure}, true);
+          Land(key, book, line[j].Tick, layer[line[j].Tick] != 0, Place{line[j].Tick, kTicksPerMeasure}, true);
   } else {
     // Ticks rise with the code, but several codes may land on one tick: the last one stands.
     const size_t n = CodeCount(d);
     const TickRule tick(d, rounded);
-    Place places[kCellSlots];
-    int64_t pushedOff = 0;
+    LayerBook* book = watch ? BookOf(key) : nullptr;
     for (size_t i = 0; i < n; ++i) {
       const int v = CodeValue(data, i, mode, table);
       if (v < 1) continue;
       const int t = tick(i);
       const CellLayer::Entry e{static_cast<uint8_t>(t), static_cast<int16_t>(v)};
-      if (k != 0 && line[k - 1].Tick == e.Tick) {
+      const bool again = k != 0 && line[k - 1].Tick == e.Tick;  // an earlier code of this line is there
+      if (watch) Land(key, book, t, again || layer[t] != 0, CodePlace(i, d), true, again);
+      if (again)
         line[k - 1] = e;
-        places[k - 1] = CodePlace(i, d);
-        ++pushedOff;  // the codes of one line all have places of their own
-      } else {
-        places[k] = CodePlace(i, d);
+      else
         line[k++] = e;
-      }
       acc |= TickSlotBits(t);
       ++stored;
     }
-    if (watch) {
-      CountLost(pushedOff);
-      OffTicks* off = OffTicksOf(key);
-      for (size_t j = 0; j < k; ++j) Land(key, off, line[j].Tick, layer[line[j].Tick] != 0, places[j], true);
-    }
+    if (watch && CutShort(d) && CodeValue(data, n, mode, table) >= 1)
+      Land(key, book, PlaceTicks::kNoTick, false, CodePlace(n, d), false);
   }
   layer.Merge(line, k);
   bits |= acc;
@@ -568,13 +664,13 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
   // The slot bits of what went into each of the group's first three lanes.
   std::array<uint16_t, 3> bits{};
   const bool watch = WatchLine(ExactSlots(data.size()));
-  std::array<OffTicks*, 3> off{};
+  std::array<LayerBook*, 3> book{};
   if (watch)
-    for (int j = 0; j < 3; ++j) off[j] = OffTicksOf(LayerKey(gt.Lane + j, m, false));
+    for (int j = 0; j < 3; ++j) book[j] = BookOf(LayerKey(gt.Lane + j, m, false));
   // Stores v on tick t of the group's lane j, counting what that moves or loses.
   auto store = [&](int j, int t, size_t i, int v) {
     CellLayer& layer = Cell(gt.Lane + j, m).Obj;
-    if (watch) Land(LayerKey(gt.Lane + j, m, false), off[j], t, layer[t] != 0, CodePlace(i, data.size()), true);
+    if (watch) Land(LayerKey(gt.Lane + j, m, false), book[j], t, layer[t] != 0, CodePlace(i, data.size()), true);
     layer[t] = static_cast<int16_t>(v);
   };
   for (size_t i = 0; i < n; ++i) {
@@ -595,6 +691,14 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
       rest -= kWeights[j];
     }
   }
+  // The code cut short at the line's end is lost in each lane it was meant for.
+  if (watch && CutShort(data.size()) && CodeValue(data, n, mode, table) >= 1)
+    for (int j = 0, rest = e.digit; j < 3; ++j) {
+      if (e.digit != 0 && rest < kWeights[j]) continue;
+      Land(LayerKey(gt.Lane + j, m, false), book[j], PlaceTicks::kNoTick, false, CodePlace(n, data.size()), false);
+      if (e.digit == 0) break;
+      rest -= kWeights[j];
+    }
   for (int j = 0; j < 3; ++j)
     if (bits[j] != 0) Settle(gt.Lane + j, m, doc_.Obj[gt.Lane + j].Mes.Write(m), bits[j]);
   return true;

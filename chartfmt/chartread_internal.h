@@ -117,15 +117,64 @@ enum class LineOutcome { NoMatch, Done, Failed };
 struct Place {
   uint64_t num, den;
 };
-// A tick whose object stands off its place, and that place (in lowest terms).
+// A tick whose object stands off its place, and that place (a place key, see PlaceKey).
+// unlisted: the read had listed too many places to list this one (see Reader::List).
 struct OffTick {
-  uint64_t num, den;
+  uint64_t place;
   uint8_t tick;
+  bool unlisted = false;
+};
+
+// The places of one layer whose latest object is not held on its own tick (it went to another
+// tick, or lost its tick, or no tick took it), each with the tick it went to. Looked up by place
+// key in an open-addressed table; a place taken off the list keeps its slot.
+class PlaceTicks {
+ public:
+  static constexpr uint8_t kNoTick = 192;  // no tick took the object (a code cut short)
+  // The tick listed for place, or -1 when the place is not listed.
+  int Find(uint64_t place) const;
+  // Lists place with tick, or takes it off the list when tick is -1.
+  void Set(uint64_t place, int tick);
+
+ private:
+  static constexpr uint8_t kFree = 254, kOff = 253;  // a free slot; a slot of a place taken off
+  // The places of a line step evenly: their bits are mixed well before the top ones are taken.
+  static uint64_t Mix(uint64_t place) {
+    place = (place ^ (place >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    place = (place ^ (place >> 27)) * 0x94D049BB133111EBULL;
+    return place ^ (place >> 31);
+  }
+  size_t Home(uint64_t place) const { return static_cast<size_t>(Mix(place) >> shift_); }
+  // Eight filter bits per slot, one set by the hash of every place in the table: most places not
+  // listed are told so without reaching the table (a large table is slow to reach).
+  size_t FilterBit(uint64_t place) const { return static_cast<size_t>(Mix(place) & (filter_.size() * 64 - 1)); }
+  bool MayHold(uint64_t place) const {
+    const size_t b = FilterBit(place);
+    return (filter_[b / 64] >> (b % 64)) & 1;
+  }
+  void Grow();
+  std::vector<uint64_t> places_;
+  std::vector<uint8_t> ticks_;  // kFree, kOff, or the tick
+  std::vector<uint64_t> filter_;
+  size_t used_ = 0;
+  int shift_ = 64;
+};
+
+// What the read knows of a layer once some object of it is not held at its own place: the ticks
+// held off their place and the places not held on their own tick. A layer without one holds every
+// object of the file on its own place.
+struct LayerBook {
+  std::vector<OffTick> off;  // by tick
+  PlaceTicks places;
 };
 
 class Reader {
  public:
   Reader(DocData& doc, bool scratch);
+  // A read of a file ends with the farthest move among the objects it holds off their places.
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   // Channel lines for a measure past both this limit and the measure count stay free text
   // (-1: no limit).
@@ -180,29 +229,34 @@ class Reader {
     doc_.ObjReadCount = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, doc_.ObjReadCount + stored));
   }
 
-  // Objects stored off their place, and objects pushed off their tick (a real read counts them
-  // into doc_.ReadLoss). The ticks of a layer whose object stands off its place keep that place,
-  // in tick order, by layer (LayerKey). Any other object of the layer stands on its place.
-  using OffTicks = std::vector<OffTick>;
+  // What the read moved and lost (a real read counts them into doc_.ReadLoss). Each layer whose
+  // objects are not all held at their own places has a book (by LayerKey); lost = the places of
+  // the file (a later code at the same place replacing the earlier one) that no tick holds.
   static uint64_t LayerKey(int lane, int m, bool back) {
     return (static_cast<uint64_t>(lane) << 20) | (static_cast<uint64_t>(m) << 1) | (back ? 1u : 0u);
   }
   // Whether a line needs its places looked at: only in the read of a file, and there when it puts
-  // some code off its place (it is not exact) or the chart has objects off their place that its
-  // codes may replace.
+  // some code off its place (it is not exact) or some layer has a book.
   bool WatchLine(bool exact) const;
-  OffTicks* OffTicksOf(uint64_t key);
+  LayerBook* BookOf(uint64_t key);
   // Before an object of place p is stored on tick t of the layer key (stores: with a value that
-  // is not 0; held: t holds an object already), off that layer's list (nullptr: none yet):
-  // counts the object it replaces when that one had another place, and itself when it stands
-  // off its place.
-  void Land(uint64_t key, OffTicks*& off, int t, bool held, Place p, bool stores);
+  // is not 0; held: t holds an object already; t is PlaceTicks::kNoTick for a code that no tick
+  // takes), in that layer's book (nullptr: none yet): counts the object it takes the tick from,
+  // the earlier object of its place that had lost its tick, and itself when it stands off its
+  // place or is not stored. justStored: the object t holds came from the same line just before.
+  void Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored = false);
+  // Lists place on tick t in book, unless the read has listed kMaxListedPlaces already (false).
+  // Beyond that bound, which only a chart with hundreds of thousands of codes that lose their
+  // ticks reaches, a place listed no more is not told apart: written again, it counts once more.
+  bool List(LayerBook& book, uint64_t place, int t);
   // Adds delta to count; the first line that adds to it is kept (number and text).
   void Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText);
   void CountLost(int64_t n);
   void CountMoved(int64_t delta);
 
-  std::unordered_map<uint64_t, OffTicks> offTicks_;
+  std::unordered_map<uint64_t, LayerBook> books_;
+  static constexpr size_t kMaxListedPlaces = size_t{1} << 18;
+  size_t listed_ = 0;      // places listed in the books
   std::string_view line_;  // the line being read
 
   DocData& doc_;

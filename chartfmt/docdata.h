@@ -132,13 +132,17 @@ struct ScrKeys {
 };
 
 // What the read of a chart file could not keep where its lines put it: a line of n codes puts
-// code i at (i - 1) / n of the measure, and the grid has 192 ticks. moved counts the objects that
-// stand on another tick than their place, lost those that another object at another place pushed
-// off their tick. The first line of each (its number from 1, and its text cut for a message) says
-// where to look. A save writes the chart as the grid holds it, so the file then holds it too.
+// code i at (i - 1) / n of the measure, and the grid has 192 ticks. moved counts the objects the
+// grid holds on another tick than their place, movedMost is the farthest of them from its place
+// (in ticks); lost counts the places of the file that hold an object (a later code at the same
+// place replacing the earlier one) and that the grid does not hold: another object took their
+// tick, or the code was cut short at the line's end. The first line of each (its number from 1,
+// and its text cut for a message) says where to look. A save writes the chart as the grid holds
+// it, so the file then holds it too.
 struct TickLoss {
   int64_t moved = 0;
   int64_t lost = 0;
+  double movedMost = 0;
   int32_t movedLine = 0;  // 0: none
   int32_t lostLine = 0;
   std::string movedText;

@@ -2,6 +2,8 @@
 // fields that read back otherwise, and a read of the whole file the save writes.
 #include "chartfmt/savecheck.h"
 
+#include <cmath>
+
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/utils.h"
 #include "platform/core/ansitext.h"
@@ -49,18 +51,39 @@ std::string FileLine(std::string_view bytes, int32_t number, bool utf8) {
   return found;
 }
 
-// Both counts of loss, each with the first line that moved or lost an object.
+// How far a moved object stands from its place at most, in 1/192 of a measure: two decimals, or
+// one significant digit below 0.01.
+std::string MoveText(double ticks) {
+  double shown = std::round(ticks * 100) / 100;
+  if (shown == 0 && ticks > 0) {
+    const double unit = std::pow(10.0, std::floor(std::log10(ticks)));
+    shown = std::round(ticks / unit) * unit;
+  }
+  return FormatNumberShort(shown);
+}
+
+// Both counts of loss, each with the first line that moved or lost an object, and how far the
+// moved ones stand from their places at most.
 std::string ReadLossLines(const TickLoss& loss) {
-  auto item = [](const char* what, int64_t count, int32_t line, const std::string& text) {
-    std::string s = std::string("・") + what + "：" + std::to_string(count) + " 個";
-    if (count > 0 && line > 0) s += "（最初は " + std::to_string(line) + " 行目「" + MessageLine(text) + "」）";
-    return s;
+  auto item = [](const std::string& what, int64_t count, std::string note, int32_t line, const std::string& text) {
+    std::string s = "・" + what + "：" + std::to_string(count) + " 個";
+    if (count <= 0) return s;
+    if (line > 0)
+      note += (note.empty() ? "" : "、") + ("最初は " + std::to_string(line) + " 行目「" + MessageLine(text) + "」");
+    return note.empty() ? s : s + "（" + note + "）";
   };
   return "1 小節を 192 に分けた位置に、行に書かれた位置のままでは置けないオブジェがありました。\r\n" +
-         item("近くの位置へずらして置いたオブジェ", loss.moved, loss.movedLine, loss.movedText) + "\r\n" +
-         item("同じ位置に置かれたほかのオブジェに上書きされて失われたオブジェ", loss.lost, loss.lostLine,
-              loss.lostText);
+         item("書かれた位置からずらして置いたオブジェ", loss.moved,
+              "ずれは最大 " + MoveText(loss.movedMost) + "/192 小節", loss.movedLine, loss.movedText) +
+         "\r\n" +
+         item("ほかのオブジェと同じ位置になったか、行の終わりで切れていたため失われたオブジェ", loss.lost, "",
+              loss.lostLine, loss.lostText);
 }
+
+// What a save over the file that was read writes.
+constexpr const char* kSaveOverWrites =
+    "上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。ずらしたオブジェはずらした位置に"
+    "書かれ、失われたオブジェはファイルからもなくなります。";
 
 }  // namespace
 
@@ -123,18 +146,15 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
   }
   if (check.readLoss.Any()) {
     if (!m.empty()) m += "\r\n\r\n";
-    m += "このファイルを読み込んだとき、" + ReadLossLines(check.readLoss) +
-         "\r\n\r\n上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれ、ずらす前の位置と失われた"
-         "オブジェはファイルからもなくなります。";
+    m += "このファイルを読み込んだとき、" + ReadLossLines(check.readLoss) + "\r\n\r\n" + kSaveOverWrites;
   }
   m += "\r\n\r\nOK で保存します。キャンセルで保存せずに戻ります。";
   return m;
 }
 
 std::string ReadLossMessage(const std::string& path, const TickLoss& loss) {
-  return plat::PathShown(path) + "\r\nこの譜面を読み込むとき、" + ReadLossLines(loss) +
-         "\r\n\r\nこのファイルに上書き保存すると、ウインドウに表示されているとおりの譜面（ずらした位置のまま、"
-         "失われたオブジェはなし）が書き込まれます。";
+  return plat::PathShown(path) + "\r\nこの譜面を読み込むとき、" + ReadLossLines(loss) + "\r\n\r\nこのファイルに" +
+         kSaveOverWrites;
 }
 
 }  // namespace mk

@@ -207,7 +207,8 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
     return path;
   };
   const plat::MsgIcon warn = plat::MsgIcon::Exclamation;
-  const std::string said = "近くの位置へずらして置いたオブジェ：5 個";
+  // The back lane's whole slot width puts the last of 200 codes (191.04) on tick 0.
+  const std::string said = "書かれた位置からずらして置いたオブジェ：5 個（ずれは最大 191.04/192 小節、";
 
   {
     SCOPED_TRACE("a save over the file");
@@ -223,7 +224,11 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
     // The window already differs from the file.
     EXPECT_EQ(d.Dirty, -1);
     EXPECT_NE(Caption(g_CurWin).find('*'), std::string::npos);
-    EXPECT_NE(desk_.CallsOf(CallKind::MessageBox).back().text.find("失われたオブジェ：199 個"), std::string::npos);
+    const std::string opened = desk_.CallsOf(CallKind::MessageBox).back().text;
+    EXPECT_NE(opened.find("失われたオブジェ：199 個"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("このファイルに上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。"),
+              std::string::npos)
+        << opened;
 
     desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
                            {.textContains = said, .title = "警告", .buttons = kOkCancel, .icon = warn});

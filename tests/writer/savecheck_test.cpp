@@ -264,7 +264,8 @@ TEST(SaveCheck, WhatTheReadMovedAndLostIsToldBeforeASaveOverTheFile) {
   EXPECT_EQ(over.readLoss, d.ReadLoss);
   const std::string m = mk::SaveWarningMessage(over);
   for (const std::string& part :
-       {"188 個（最初は " + std::to_string(first) + " 行目「#002K2:0102030405」）",
+       {"書かれた位置からずらして置いたオブジェ：188 個（ずれは最大 0.48/192 小節、最初は " + std::to_string(first) +
+            " 行目「#002K2:0102030405」）",
         "8 個（最初は " + std::to_string(first + 1) + " 行目「#002K3:0101", std::string("上書き保存すると"),
         std::string("OK で保存します。キャンセルで保存せずに戻ります。")})
     EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
@@ -272,14 +273,26 @@ TEST(SaveCheck, WhatTheReadMovedAndLostIsToldBeforeASaveOverTheFile) {
 
   const std::string open = mk::ReadLossMessage("/charts/a.nxl", d.ReadLoss);
   EXPECT_EQ(open.find("/charts/a.nxl\r\n"), 0u) << open;
-  EXPECT_NE(open.find("188 個（最初は " + std::to_string(first) + " 行目"), std::string::npos) << open;
+  EXPECT_NE(open.find("188 個（ずれは最大 0.48/192 小節、最初は " + std::to_string(first) + " 行目"), std::string::npos)
+      << open;
   EXPECT_NE(open.find("8 個（最初は " + std::to_string(first + 1) + " 行目"), std::string::npos) << open;
-  EXPECT_NE(open.find("上書き保存すると、ウインドウに表示されているとおりの譜面"), std::string::npos) << open;
+  // A save over the file writes the chart as the window shows it, in plain words.
+  EXPECT_NE(open.find("このファイルに上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。"),
+            std::string::npos)
+      << open;
+  EXPECT_EQ(open.find("なし）"), std::string::npos) << open;
 
   // A count of 0 names no line.
   mk::TickLoss movedOnly = d.ReadLoss;
   movedOnly.lost = 0;
   EXPECT_NE(mk::ReadLossMessage("a", movedOnly).find("失われたオブジェ：0 個\r\n"), std::string::npos);
+  // The farthest move: two decimals, one significant digit below 0.01.
+  for (const auto& [most, shown] :
+       std::vector<std::pair<double, std::string>>{{91.08000000000001, "91.08"}, {0.4, "0.4"}, {0.0026, "0.003"}}) {
+    movedOnly.movedMost = most;
+    const std::string m = mk::ReadLossMessage("a", movedOnly);
+    EXPECT_NE(m.find("（ずれは最大 " + shown + "/192 小節、最初は"), std::string::npos) << m;
+  }
 
   // The saved file holds the grid as the window shows it.
   const DocData back = Reopen(d);
