@@ -17,6 +17,7 @@
 #include "chartview/mixedbutton.h"
 #include "chartview/picturebox.h"
 #include "frame/formp.h"
+#include "platform/core/textfile.h"
 #include "platform/gfx/pathsource.h"
 #include "platform/gfx/picture.h"
 #include "platform/qtui/first_paint.h"
@@ -49,6 +50,7 @@ void ShowGesture(mk::FormP& frame, const std::string& gesture) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a save past `ulimit -f` fails and is said; no window's work is lost
   QApplication app(argc, argv);
   QApplication::setStyle(mk::WithDeferredBarIcons(QStyleFactory::create(QApplication::style()->name())));
   // Until the frame is first drawn, the raster engine's large fills run on one helper thread

@@ -292,7 +292,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error, WriteKi
   const bool keep = exists && kind == WriteKind::UserFile;
   if (keep) {
     // A file the user may not write stays as it is, as an ordinary overwrite would fail.
-    if (::faccessat(dirFd_, name_.c_str(), W_OK, 0) != 0) return Fail(Cause::File, errno, error);
+    if (::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(Cause::File, errno, error);
     mode_ = st.st_mode & 07777;
     // A new file would be the user's, and the other names of the file would keep the old text.
     if (st.st_nlink > 1 || (::geteuid() != 0 && st.st_uid != ::geteuid())) return OpenInPlace(error);
