@@ -234,8 +234,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error, WriteKi
   }
   if (name_.empty() || name_ == "." || name_ == "..") {  // a folder's name
     struct stat st {};
-    return Fail(Cause::Other, ::stat(path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR,
-                error);
+    return Fail(Cause::Other, ::stat(path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR, error);
   }
   dirFd_ = ::open(dirText_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dirFd_ < 0) return Fail(Cause::Other, errno, error);
@@ -463,8 +462,7 @@ void AtomicFileWriter::Abort() {
   oldBytes_.clear();
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum,
-                     WriteKind kind) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum, WriteKind kind) {
   AtomicFileWriter out;
   if (out.Open(path, error, kind)) {
     out.Write(bytes);

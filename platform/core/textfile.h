@@ -119,9 +119,9 @@ class AtomicFileWriter {
   unsigned mode_ = 0;    // the mode the new file gets
   int fd_ = -1;
   bool inPlace_ = false;
-  bool touched_ = false;     // in place: a write has reached the old file
-  std::string oldBytes_;     // in place: the file's bytes before the write
-  int backupDirFd_ = -1;     // in place: the backup's folder and name, if one was made
+  bool touched_ = false;  // in place: a write has reached the old file
+  std::string oldBytes_;  // in place: the file's bytes before the write
+  int backupDirFd_ = -1;  // in place: the backup's folder and name, if one was made
   std::string backupName_;
   std::string backupPath_;   // for messages
   int err_ = 0;              // errno of the first failed write

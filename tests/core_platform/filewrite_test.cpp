@@ -14,11 +14,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/core/filestamp.h"
@@ -27,8 +30,8 @@
 
 namespace {
 
-constexpr uid_t kOther = 65534;    // the second user (nobody)
-constexpr gid_t kTeam = 4242;      // a group the second user is given in its child
+constexpr uid_t kOther = 65534;  // the second user (nobody)
+constexpr gid_t kTeam = 4242;    // a group the second user is given in its child
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct stat StatOf(const std::string& path) {
@@ -45,15 +48,16 @@ std::vector<std::string> Names(const std::string& folder) {
   return out;
 }
 
-// Runs fn in a child process that has become the second user (with the team group besides);
-// gives fn's result: 0 when all its checks held. The child says which check failed.
+// Runs fn in a child process that has become the second user (with the team group besides) when
+// the test runs as root, as the test's own user otherwise; gives fn's result: 0 when all its
+// checks held. The child says which check failed.
 int AsOtherUser(const std::function<int()>& fn) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const gid_t groups[] = {kTeam};
-    if (::setgroups(1, groups) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
-        ::setresuid(kOther, kOther, kOther) != 0)
+    if (::geteuid() == 0 && (::setgroups(1, groups) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                             ::setresuid(kOther, kOther, kOther) != 0))
       ::_exit(100);
     const int rc = fn();
     std::fflush(nullptr);
@@ -63,12 +67,12 @@ int AsOtherUser(const std::function<int()>& fn) {
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
-#define CHILD_CHECK(cond, code)                                           \
-  do {                                                                    \
-    if (!(cond)) {                                                        \
+#define CHILD_CHECK(cond, code)                                                    \
+  do {                                                                             \
+    if (!(cond)) {                                                                 \
       std::fprintf(stderr, "child check failed: %s (%s)\n", #cond, error.c_str()); \
-      return code;                                                        \
-    }                                                                     \
+      return code;                                                                 \
+    }                                                                              \
   } while (0)
 
 // A link that someone else put in a folder others may write is never written through; the
@@ -211,8 +215,8 @@ TEST(FileWriter, ASaveKeepsAttributesTheAclAndHardLinks) {
     EXPECT_STREQ(value, "tag");
   }
   // An ACL as the access-ACL attribute holds it: owner rw, user 65534 rw, group r, mask rw, other r.
-  const uint16_t acl[] = {2, 0, 1, 6, 0xFFFF, 0xFFFF, 2, 6, kOther & 0xFFFF, kOther >> 16, 4, 4,
-                          0xFFFF, 0xFFFF, 0x10, 6, 0xFFFF, 0xFFFF, 0x20, 4, 0xFFFF, 0xFFFF};
+  const uint16_t acl[] = {2,      0,      1,    6, 0xFFFF, 0xFFFF, 2,    6, kOther & 0xFFFF, kOther >> 16, 4, 4,
+                          0xFFFF, 0xFFFF, 0x10, 6, 0xFFFF, 0xFFFF, 0x20, 4, 0xFFFF,          0xFFFF};
   if (::setxattr(p.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) != 0) {
     std::printf("no ACLs on this file system: that check is skipped\n");
   } else {
@@ -259,44 +263,28 @@ TEST(FileWriter, ASaveKeepsAttributesTheAclAndHardLinks) {
 }
 
 // Another user of a team folder: the team's chart keeps its owner, group and mode (written in
-// place), the user's own chart its group (which the user may give); in a folder the user may not
-// write, the user's chart is saved in place, and a refusal says whether file or folder is why.
-TEST(FileWriter, AnotherUserKeepsOwnerGroupAndSavesInAReadOnlyFolder) {
+// place), the user's own chart its group (which the user may give).
+TEST(FileWriter, AnotherUserKeepsTheOwnerAndTheGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
   testsupport::TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string team = dir.Path("team"), ro = dir.Path("ro");
+  const std::string team = dir.Path("team");
   ASSERT_EQ(::mkdir(team.c_str(), 0777), 0);
   ASSERT_EQ(::chmod(team.c_str(), 0777), 0);
-  ASSERT_EQ(::mkdir(ro.c_str(), 0755), 0);
-  const auto make = [](const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
-    ASSERT_TRUE(testsupport::WriteAll(path, "old"));
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-  };
-  make(team + "/theirs.nxl", 0, kTeam, 0664);
-  make(team + "/mine.nxl", kOther, kTeam, 0640);
-  make(ro + "/r.nxl", kOther, kOther, 0644);
-  make(ro + "/locked.nxl", kOther, kOther, 0444);
-  ASSERT_EQ(::chown(ro.c_str(), kOther, kOther), 0);
-  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
-  const struct stat theirs = StatOf(team + "/theirs.nxl"), mine = StatOf(team + "/mine.nxl"),
-                    r = StatOf(ro + "/r.nxl");
-
-  const int rc = AsOtherUser([&] {
-    std::string error;
-    CHILD_CHECK(plat::WriteFileAtomic(team + "/theirs.nxl", "new", error), 1);
-    CHILD_CHECK(plat::WriteFileAtomic(team + "/mine.nxl", "new", error), 2);
-    CHILD_CHECK(plat::WriteFileAtomic(ro + "/r.nxl", "new", error), 3);
-    CHILD_CHECK(!plat::WriteFileAtomic(ro + "/new.nxl", "new", error), 4);
-    CHILD_CHECK(Contains(error, "フォルダ " + ro + " に書き込めません。アクセスが許可されていません。"), 5);
-    CHILD_CHECK(!plat::WriteFileAtomic(ro + "/locked.nxl", "new", error), 6);
-    CHILD_CHECK(Contains(error, "このファイルに書き込めません。アクセスが許可されていません。"), 7);
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);
-  const struct stat theirsNow = StatOf(team + "/theirs.nxl"), mineNow = StatOf(team + "/mine.nxl"),
-                    rNow = StatOf(ro + "/r.nxl");
+  for (const auto& [name, uid, mode] : {std::tuple{"/theirs.nxl", uid_t{0}, 0664}, {"/mine.nxl", kOther, 0640}}) {
+    ASSERT_TRUE(testsupport::WriteAll(team + name, "old"));
+    ASSERT_EQ(::chown((team + name).c_str(), uid, kTeam), 0);
+    ASSERT_EQ(::chmod((team + name).c_str(), mode), 0);
+  }
+  const struct stat theirs = StatOf(team + "/theirs.nxl"), mine = StatOf(team + "/mine.nxl");
+  EXPECT_EQ(AsOtherUser([&] {
+              std::string error;
+              CHILD_CHECK(plat::WriteFileAtomic(team + "/theirs.nxl", "new", error), 1);
+              CHILD_CHECK(plat::WriteFileAtomic(team + "/mine.nxl", "new", error), 2);
+              return 0;
+            }),
+            0);
+  const struct stat theirsNow = StatOf(team + "/theirs.nxl"), mineNow = StatOf(team + "/mine.nxl");
   EXPECT_EQ(testsupport::ReadAll(team + "/theirs.nxl"), "new");
   EXPECT_EQ(theirsNow.st_ino, theirs.st_ino);
   EXPECT_EQ(theirsNow.st_uid, 0u);
@@ -306,10 +294,39 @@ TEST(FileWriter, AnotherUserKeepsOwnerGroupAndSavesInAReadOnlyFolder) {
   EXPECT_NE(mineNow.st_ino, mine.st_ino);  // replaced, the group given to the new file
   EXPECT_EQ(mineNow.st_gid, kTeam);
   EXPECT_EQ(mineNow.st_mode, mine.st_mode);
-  EXPECT_EQ(testsupport::ReadAll(ro + "/r.nxl"), "new");
-  EXPECT_EQ(rNow.st_ino, r.st_ino);
-  EXPECT_EQ(testsupport::ReadAll(ro + "/locked.nxl"), "old");
   EXPECT_EQ(Names(team), (std::vector<std::string>{"mine.nxl", "theirs.nxl"}));
+}
+
+// In a folder the user may not write, the user's chart is saved in place; a refusal says whether
+// the file or the folder is why. Root may write anywhere: as root, a second user does it.
+TEST(FileWriter, AChartInAFolderTheUserMayNotWriteIsSavedInPlace) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string ro = dir.Path("ro");
+  const uid_t user = ::geteuid() == 0 ? kOther : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? kOther : ::getegid();
+  ASSERT_EQ(::mkdir(ro.c_str(), 0755), 0);
+  for (const auto& [name, mode] : {std::pair{"/r.nxl", 0644}, {"/locked.nxl", 0444}}) {
+    ASSERT_TRUE(testsupport::WriteAll(ro + name, "old"));
+    ASSERT_EQ(::chown((ro + name).c_str(), user, group), 0);
+    ASSERT_EQ(::chmod((ro + name).c_str(), mode), 0);
+  }
+  ASSERT_EQ(::chown(ro.c_str(), user, group), 0);
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+  const struct stat r = StatOf(ro + "/r.nxl");
+  EXPECT_EQ(AsOtherUser([&] {
+              std::string error;
+              CHILD_CHECK(plat::WriteFileAtomic(ro + "/r.nxl", "new", error), 1);
+              CHILD_CHECK(!plat::WriteFileAtomic(ro + "/new.nxl", "new", error), 2);
+              CHILD_CHECK(Contains(error, "フォルダ " + ro + " に書き込めません。アクセスが許可されていません。"), 3);
+              CHILD_CHECK(!plat::WriteFileAtomic(ro + "/locked.nxl", "new", error), 4);
+              CHILD_CHECK(Contains(error, "このファイルに書き込めません。アクセスが許可されていません。"), 5);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(testsupport::ReadAll(ro + "/r.nxl"), "new");
+  EXPECT_EQ(StatOf(ro + "/r.nxl").st_ino, r.st_ino);
+  EXPECT_EQ(testsupport::ReadAll(ro + "/locked.nxl"), "old");
   EXPECT_EQ(Names(ro), (std::vector<std::string>{"locked.nxl", "r.nxl"}));
 }
 
