@@ -357,8 +357,9 @@ bool WriteChartFile(const std::string& path, const DocData& doc, int16_t scratch
   if (scratch == 0 && !CheckNothingFloating(doc, error)) return false;
   // The text goes to the temporary file in pieces as it is made, each encoded on its way; the
   // file replaces the old one only when all of it was written.
+  // The player's scratch file is the program's own: whatever is at its name is replaced.
   plat::AtomicFileWriter file;
-  if (!file.Open(path, error)) {
+  if (!file.Open(path, error, scratch != 0 ? plat::WriteKind::Scratch : plat::WriteKind::UserFile)) {
     if (error.empty()) error = "ファイルに書き込めません: " + plat::PathShown(path);
     return false;
   }

@@ -365,7 +365,8 @@ class FormP : public QMainWindow,
   // When the file at path is open in a window already: that window is brought forward (true).
   bool ShowOpenWindow(const std::string& path);
   // Before a save over path, the file of d: true to go on. When the file no longer holds what d's
-  // window last read or wrote, asks first.
+  // window last read or wrote, asks first; when it is no regular file (a FIFO, a device), says so
+  // and gives false.
   bool ConfirmChangedOnDisk(DocData& d, const std::string& path);
   // The save's warning for window w (with the header number fields when w is current). False
   // when the user declined it: nothing has changed. Otherwise the number fields show what is

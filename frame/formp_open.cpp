@@ -163,7 +163,13 @@ bool FormP::ShowOpenWindow(const std::string& path) {
 }
 
 bool FormP::ConfirmChangedOnDisk(DocData& d, const std::string& path) {
-  if (plat::CheckFileStamp(path, d.Stamp) != plat::FileCheck::Changed) return true;
+  const plat::FileCheck check = plat::CheckFileStamp(path, d.Stamp);
+  if (check == plat::FileCheck::NotRegular) {
+    plat::TheDesktop().MessageBox(plat::PathShown(path) + "\r\n" + plat::NotRegularFileWords(path), "エラー",
+                                  plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+    return false;
+  }
+  if (check != plat::FileCheck::Changed) return true;
   return plat::TheDesktop().MessageBox(ChangedOnDiskQuestion(path), "確認", plat::MsgButtons::OkCancel,
                                        plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
 }

@@ -19,6 +19,7 @@
 #include "chartview/picturebox.h"
 #include "frame/cmdline.h"
 #include "frame/formp.h"
+#include "platform/core/textfile.h"
 #include "platform/gfx/pathsource.h"
 #include "platform/gfx/picture.h"
 #include "platform/qtui/first_paint.h"
@@ -51,6 +52,7 @@ void ShowGesture(mk::FormP& frame, const std::string& gesture) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a save past `ulimit -f` fails and is said; no window's work is lost
   // A chart named like one of the toolkit's options ("-style=t.nxl") is not handed to it.
   mk::CommandLine commandLine(argc, argv);
   QApplication app(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());

@@ -104,7 +104,8 @@ bool SameStatus(const FileStamp& a, const FileStamp& b) {
 FileCheck CheckFileStamp(const std::string& path, FileStamp& stamp) {
   if (!stamp.known) return FileCheck::Same;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileCheck::Missing;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FileCheck::Missing;
+  if (!S_ISREG(st.st_mode)) return FileCheck::NotRegular;
   // A stamp taken soon after the file was modified can't vouch for the bytes by the status alone.
   const bool racy = stamp.mtimeNs > stamp.takenNs - kStampTimeSlack;
   if (!racy && SameStatus(StampOfStatus(st, 0), stamp)) return FileCheck::Same;

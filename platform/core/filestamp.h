@@ -44,9 +44,10 @@ FileStamp StampOfOpenFile(int fd, uint64_t hash);
 bool SameStatus(const FileStamp& a, const FileStamp& b);
 
 enum class FileCheck {
-  Same,     // the file holds the bytes the stamp was taken of (or the stamp is unknown)
-  Changed,  // it holds other bytes, or cannot be read
-  Missing   // there is no file at the path (nothing, or a folder)
+  Same,       // the file holds the bytes the stamp was taken of (or the stamp is unknown)
+  Changed,    // it holds other bytes, or cannot be read
+  Missing,    // there is no file at the path (nothing, or a folder)
+  NotRegular  // what is at the path is no regular file (a FIFO, device or socket): never saved over
 };
 // Whether the file at path still holds the bytes stamp was taken of. While the file's status is
 // the stamp's, nothing is read, unless the file had been modified less than kStampTimeSlack

@@ -32,15 +32,50 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
 // Reads a CP932 text file as UTF-8 lines.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
-// Writes bytes to a temporary file in the target's folder and renames it over the target only
-// when everything was written and flushed. On failure the old file is untouched; errnum (when
-// given) receives the system's error number of the failure.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum = nullptr);
+// What the writer may do with what it finds at the target's name.
+enum class WriteKind {
+  // A file the user named (a chart, the settings, a picture): the rules of AtomicFileWriter below.
+  UserFile,
+  // The program's own scratch file: nothing at the name is followed or kept. A link, a FIFO or
+  // any other file there (a folder aside) is replaced by a fresh regular file of the user's,
+  // with the mode a new file gets.
+  Scratch,
+};
 
-// The same replace for a text that is made piece by piece: the pieces go to a temporary file
-// in the target's folder as they come, and Commit flushes it to disk and renames it over the
-// target. Until Commit succeeds the old file is untouched; a writer that is destroyed or
-// aborted without a successful Commit removes its temporary file.
+// Writes bytes to a temporary file in the target's folder and renames it over the target only
+// when everything was written and flushed (or writes in place, as AtomicFileWriter says). On
+// failure the old file is as it was; errnum (when given) receives the system's error number of
+// the failure, 0 for a refusal of the writer's own (a link, a file that is not a regular file).
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum = nullptr,
+                     WriteKind kind = WriteKind::UserFile);
+
+// The one way a file is written, for a text that is made piece by piece.
+//
+// Links. A symbolic link at the name is followed only where no one the user need not trust can
+// have put it: the link is the user's own (or root's), or the folder holding it belongs to the
+// user (or root) and no one else may write into it (no write bit for its group or others). Each
+// link of a chain is judged so in its own folder. Any other link is refused, with a message that
+// names the link and where it points, and nothing is written. This is the kernel's guard for
+// sticky world-writable folders (fs.protected_symlinks), taken to every folder others may write.
+//
+// What is replaced. Only a regular file, or nothing: a folder, FIFO, device or socket at the
+// name (or where a followed link leads) is refused with a message naming what it is. Nothing is
+// opened in a way that could wait on a FIFO or wake a device.
+//
+// What is kept. A new file gets the mode an ordinary new file gets (0666 less the umask). An old
+// file is replaced by a temporary file in its folder that takes its mode, group (and owner, for
+// root), ACL and extended attributes (those the user may not set, such as trusted.* or some
+// security.*, are left out). Where the new file could not carry them - the old file is another
+// user's, its group is one the user may not give, it has other hard links, its attributes
+// cannot be copied, or its folder is one the user may not write - the file is written in place
+// instead: its old bytes are kept first (in memory, and in a backup file beside it or, where its
+// folder may not be written, in $TMPDIR or /tmp) and written back should anything fail; the
+// failure message says they were, or where the backup is. The backup is removed after success.
+//
+// Until Commit succeeds the old file holds its old bytes (in place: holds them again); a writer
+// that is destroyed or aborted without a successful Commit removes its temporary file or writes
+// the old bytes back. Messages name the path as the caller gave it and, where the user may not
+// write, whether the file or its folder is the cause.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -48,33 +83,65 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Checks the target and makes the temporary file. False with a reason when it cannot.
-  bool Open(const std::string& path, std::string& error);
+  // Checks the target and makes the temporary file (or opens the old file to write in place).
+  // False with a reason when it cannot.
+  bool Open(const std::string& path, std::string& error, WriteKind kind = WriteKind::UserFile);
   // Appends bytes. After a failure every later call does nothing and returns false; Commit
   // then reports the reason.
   bool Write(std::string_view bytes);
-  // Flushes, closes and renames. False with a reason (the temporary file removed) on failure.
+  // Flushes, closes and renames (in place: cuts the file to what was written and flushes). False
+  // with a reason on failure, the temporary file removed or the old bytes written back.
   bool Commit(std::string& error);
   // After a successful Commit: the new file's status with the hash of the bytes written.
   const FileStamp& Stamp() const { return stamp_; }
-  // After Open or Commit returned false: the system's error number of that failure.
+  // After Open or Commit returned false: the system's error number of that failure, 0 for a
+  // refusal of the writer's own.
   int ErrorNumber() const { return failed_; }
-  // Drops the temporary file, if any.
+  // True after Open chose to write the old file in place.
+  bool InPlace() const { return inPlace_; }
+  // Drops the temporary file, or writes the old bytes back into a file written in place.
   void Abort();
 
  private:
-  std::string path_;    // as the caller named it (for messages)
-  std::string target_;  // the file replaced (a symbolic link followed)
-  std::string dir_;
-  std::string temp_;
+  enum class Cause { Other, File, Folder };
+  bool Fail(Cause cause, int err, std::string& error);
+  bool Refuse(std::string words, std::string& error);
+  bool OpenInPlace(std::string& error);
+  bool CommitInPlace(std::string& error);
+  bool RestoreOldBytes();
+  void MakeBackup();
+  void DropBackup();
+
+  WriteKind kind_ = WriteKind::UserFile;
+  std::string path_;     // as the caller named it (for messages)
+  int dirFd_ = -1;       // the folder of the file written (a followed link's), O_PATH
+  std::string dirText_;  // that folder as a path, for messages
+  std::string name_;     // the file's name in that folder
+  std::string temp_;     // the temporary file's name in that folder
+  unsigned mode_ = 0;    // the mode the new file gets
   int fd_ = -1;
+  bool inPlace_ = false;
+  bool touched_ = false;  // in place: a write has reached the old file
+  std::string oldBytes_;  // in place: the file's bytes before the write
+  int backupDirFd_ = -1;  // in place: the backup's folder and name, if one was made
+  std::string backupName_;
+  std::string backupPath_;   // for messages
   int err_ = 0;              // errno of the first failed write
   int failed_ = 0;           // errno of the failure Open or Commit reported last
-  uint64_t written_ = 0;     // bytes in the temporary file
+  uint64_t written_ = 0;     // bytes written
   uint64_t sentToDisk_ = 0;  // bytes whose writing out has been started
   BytesHash hash_;
   FileStamp stamp_;
 };
+
+// What a file that is not a regular file is, in the user's words, and that it is not written
+// ("名前付きパイプ（FIFO）です。通常のファイルではないため、書き込みません。"); the status is
+// that of what path leads to, links followed.
+std::string NotRegularFileWords(const std::string& path);
+
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, to be reported, instead of
+// ending the process with SIGXFSZ. Called once at start-up, before anything is written.
+void IgnoreFileSizeSignal();
 
 bool PathExists(const std::string& path);  // file or folder
 bool IsRegularFile(const std::string& path);

@@ -155,6 +155,29 @@ TEST_F(SameFileTest, ASaveOverAFileAnotherProgramChangedAsksFirst) {
   EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 2u);  // the two questions above
 }
 
+// A chart's file that became a FIFO (or a link to a device) since it was read is not replaced:
+// the save says what is there, writes nothing, and the chart stays modified.
+TEST_F(SameFileTest, ASaveOverWhatIsNoLongerARegularFileIsRefused) {
+  const std::string chart = Chart();
+  ASSERT_TRUE(Start({chart}));
+  DocData& d = g_Docs[1];
+  d.Artist = "mine";
+  Frame().SetDirty();
+  ASSERT_EQ(::unlink(chart.c_str()), 0);
+  ASSERT_EQ(::mkfifo(chart.c_str(), 0644), 0);
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         {.textContains = "名前付きパイプ（FIFO）です。通常のファイルではないため、書き込みません。",
+                          .title = "エラー"});
+  Frame().Menu("Menu_File_Save")->trigger();
+  Pump();
+  struct stat st {};
+  ASSERT_EQ(::lstat(chart.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(d.Dirty, -1);
+  EXPECT_TRUE(Modified(1));
+  EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 1u);
+}
+
 // Two windows come to hold one file when one saves under the other's name; the one that did not
 // write it last asks, and either answer leaves a file that one window shows.
 TEST_F(SameFileTest, TheStaleOfTwoWindowsOnOneFileAsksAndBothAnswersHold) {

@@ -124,6 +124,18 @@ TEST_F(ChartWriteFile, ScratchKeepsTheNameAndTheRecentList) {
   EXPECT_NE(ReadAll(file).find("#WAV01 /songs/x/\x89\xb9.wav\r\n"), std::string::npos);
 }
 
+// The scratch file is the program's own: a link found at its name is replaced, not written through.
+TEST_F(ChartWriteFile, ScratchReplacesALinkAtItsName) {
+  const fs::path notes = dir_ / "notes.txt";
+  WriteAll(notes, "private");
+  const fs::path file = dir_ / "temp.tmp";
+  fs::create_symlink(notes, file);
+  ASSERT_TRUE(mk::ChartWrite(file.string(), "temp.tmp", 2, 1, -1));
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_NE(ReadAll(file).find("#WAV01"), std::string::npos);
+  EXPECT_EQ(ReadAll(notes), "private");
+}
+
 TEST_F(ChartWriteFile, MeasureWiderThanTheFieldIsRefused) {
   const fs::path file = dir_ / "chart.bms";
   WriteAll(file, "old");

@@ -1,0 +1,482 @@
+// The one way out for a file's bytes: the atomic writer, with its rules about links, files that
+// are not regular files, owners and attributes, and folders the user may not write.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "pathtext.h"
+#include "textfile.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
+constexpr const char* kAclName = "system.posix_acl_access";
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+mode_t CurrentUmask() {
+  // Read without changing it where the kernel tells; otherwise set and restore.
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::strncmp(line, "Umask:", 6) == 0) {
+        std::fclose(f);
+        return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+      }
+    }
+    std::fclose(f);
+  }
+  mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t put = ::write(fd, p, left);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += put;
+    left -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The folder part and the name part of a path: "a/b" gives "a" and "b", "/b" gives "/" and "b",
+// "b" gives "." and "b".
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string RandomLetters(size_t n) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char raw[16] = {};
+  if (::getrandom(raw, sizeof raw, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof raw)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32);
+    for (unsigned char& c : raw) c = static_cast<unsigned char>((x = x * 6364136223846793005ull + 1) >> 56);
+  }
+  std::string out;
+  for (size_t i = 0; i < n && i < sizeof raw; ++i) out += kLetters[raw[i] % (sizeof kLetters - 1)];
+  return out;
+}
+
+// Makes a new file of the user's, mode 0600, under an unused name in folder dirFd: prefix, near,
+// suffix and random letters, or, where that would not fit the file system's name limit, a short
+// name of "mk" and random letters (with prefix and suffix). Gives the descriptor, or -1 and errno.
+int MakeFreshFile(int dirFd, const std::string& prefix, const std::string& near, const std::string& suffix,
+                  std::string& name) {
+  long most = ::fpathconf(dirFd, _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string letters = RandomLetters(6);
+    name = prefix + near + suffix + letters;
+    if (name.size() > static_cast<size_t>(most)) name = prefix + "mk" + suffix + letters;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Whether a link with status link, in a folder with status folder, is one to follow (the rule is
+// in the header).
+bool LinkFollowable(const struct stat& link, const struct stat& folder) {
+  const uid_t me = ::geteuid();
+  if (link.st_uid == me || link.st_uid == 0) return true;
+  return (folder.st_uid == me || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string FileKindWords(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFIFO: return "名前付きパイプ（FIFO）";
+    case S_IFCHR: return "キャラクタデバイス";
+    case S_IFBLK: return "ブロックデバイス";
+    case S_IFSOCK: return "ソケット";
+    case S_IFDIR: return "フォルダ";
+    case S_IFLNK: return "シンボリックリンク";
+    default: return "特殊なファイル";
+  }
+}
+
+std::string NotRegularWords(mode_t mode) {
+  return FileKindWords(mode) + "です。通常のファイルではないため、書き込みません。";
+}
+
+// The extended attributes (an ACL among them) of the file at source (a path to it), copied to
+// fd. Attributes the user may not read or set are left out; false for any other failure, the
+// copy then being incomplete. A new file's ACL that the old file did not have (a folder's
+// default) is removed.
+bool CopyAttributes(const std::string& source, int fd) {
+  std::string names;
+  for (;;) {
+    const ssize_t n = ::listxattr(source.c_str(), nullptr, 0);
+    if (n < 0) return errno == ENOTSUP;
+    names.resize(static_cast<size_t>(n));
+    const ssize_t got = ::listxattr(source.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return false;  // grown meanwhile: ask again
+  }
+  auto mayNotTouch = [](int err) { return err == EPERM || err == EACCES || err == ENOTSUP || err == ENODATA; };
+  bool hadAcl = false;
+  std::string value;
+  for (size_t at = 0; at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    hadAcl = hadAcl || name == kAclName;
+    ssize_t n = ::getxattr(source.c_str(), name.c_str(), nullptr, 0);
+    if (n >= 0) {
+      value.resize(static_cast<size_t>(n));
+      n = ::getxattr(source.c_str(), name.c_str(), value.data(), value.size());
+    }
+    if (n < 0) {
+      if (mayNotTouch(errno)) continue;
+      return false;
+    }
+    value.resize(static_cast<size_t>(n));
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && !mayNotTouch(errno)) return false;
+  }
+  if (!hadAcl) ::fremovexattr(fd, kAclName);
+  return true;
+}
+
+// Gives the new file fd the group (and, for root, the owner) and the attributes of the old file
+// named name in dirFd, whose status is old. False where it cannot carry them all.
+bool TakeOwnerAndAttributes(int dirFd, const std::string& name, const struct stat& old, int fd) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    const uid_t owner = now.st_uid != old.st_uid ? old.st_uid : static_cast<uid_t>(-1);
+    if (::fchown(fd, owner, old.st_gid) != 0) return false;
+  }
+  // The old file through a descriptor that names it whatever becomes of its name meanwhile.
+  const int oldFd = ::openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (oldFd < 0) return false;
+  struct stat same {};
+  bool ok = ::fstat(oldFd, &same) == 0 && same.st_dev == old.st_dev && same.st_ino == old.st_ino &&
+            CopyAttributes("/proc/self/fd/" + std::to_string(oldFd), fd);
+  ::close(oldFd);
+  return ok;
+}
+
+}  // namespace
+
+bool AtomicFileWriter::Fail(Cause cause, int err, std::string& error) {
+  Abort();
+  std::string words = PathShown(path_) + ": ";
+  const bool denied = err == EACCES || err == EPERM || err == EROFS;
+  if (denied && cause == Cause::Folder)
+    words += "フォルダ " + PathShown(dirText_) + " に書き込めません。";
+  else if (denied && cause == Cause::File)
+    words += "このファイルに書き込めません。";
+  error = words + FileErrorWords(err);
+  failed_ = err;
+  return false;
+}
+
+bool AtomicFileWriter::Refuse(std::string words, std::string& error) {
+  Abort();
+  error = std::move(words);
+  failed_ = 0;
+  return false;
+}
+
+bool AtomicFileWriter::Open(const std::string& path, std::string& error, WriteKind kind) {
+  Abort();
+  kind_ = kind;
+  path_ = path;
+  err_ = failed_ = 0;
+  written_ = sentToDisk_ = 0;
+  hash_ = BytesHash{};
+  stamp_ = FileStamp{};
+  inPlace_ = touched_ = false;
+  oldBytes_.clear();
+  dirText_ = FolderOf(path);
+  name_ = NameOf(path);
+  if (path.empty()) {
+    error = "empty file name";
+    failed_ = ENOENT;
+    return false;
+  }
+  if (name_.empty() || name_ == "." || name_ == "..") {  // a folder's name
+    struct stat st {};
+    return Fail(Cause::Other, ::stat(path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR, error);
+  }
+  dirFd_ = ::open(dirText_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0) return Fail(Cause::Other, errno, error);
+
+  // Through the links there are, each judged before it is followed. The status and the text of
+  // a link are taken from one open of the link itself.
+  struct stat st {};
+  bool exists = false;
+  std::string via;  // where followed links led, for messages
+  for (int hops = 0;; ++hops) {
+    const int at = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (at < 0) {
+      if (errno != ENOENT) return Fail(Cause::Other, errno, error);
+      exists = false;
+      break;
+    }
+    exists = ::fstat(at, &st) == 0;
+    const int statErr = errno;
+    if (!exists || !S_ISLNK(st.st_mode) || kind == WriteKind::Scratch) {
+      ::close(at);
+      if (!exists) return Fail(Cause::Other, statErr, error);
+      break;
+    }
+    std::string to(PATH_MAX, '\0');
+    const ssize_t len = ::readlinkat(at, "", to.data(), to.size());
+    ::close(at);
+    if (len <= 0) return Fail(Cause::Other, len < 0 ? errno : ENOENT, error);
+    to.resize(static_cast<size_t>(len));
+    struct stat folder {};
+    if (::fstat(dirFd_, &folder) != 0) return Fail(Cause::Other, errno, error);
+    const std::string link = Joined(dirText_, name_);
+    if (!LinkFollowable(st, folder))
+      return Refuse(PathShown(path_) + ": " + (link == path_ ? "" : PathShown(link) + " は") +
+                        "他のユーザーのシンボリックリンクで、他のユーザーも書き込めるフォルダにあります（リンク先: " +
+                        PathShown(to) + "）。リンク先には書き込みません。",
+                    error);
+    if (hops >= kMaxLinkHops) return Fail(Cause::Other, ELOOP, error);
+    const std::string folderTo = FolderOf(to);
+    name_ = NameOf(to);
+    if (name_.empty() || name_ == "." || name_ == "..") return Fail(Cause::Other, EISDIR, error);
+    const int next = ::openat(dirFd_, folderTo.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) return Fail(Cause::Other, errno, error);
+    CloseFd(dirFd_);
+    dirFd_ = next;
+    dirText_ = to[0] == '/' ? folderTo : folderTo == "." ? dirText_ : Joined(dirText_, folderTo);
+    via = Joined(dirText_, name_);
+  }
+
+  if (exists && S_ISDIR(st.st_mode)) return Fail(Cause::Other, EISDIR, error);
+  if (exists && !S_ISREG(st.st_mode) && kind == WriteKind::UserFile)
+    return Refuse(PathShown(path_) + (via.empty() ? "" : "（リンク先: " + PathShown(via) + "）") + ": " +
+                      NotRegularWords(st.st_mode),
+                  error);
+  const bool keep = exists && kind == WriteKind::UserFile;
+  if (keep) {
+    // A file the user may not write stays as it is, as an ordinary overwrite would fail.
+    if (::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(Cause::File, errno, error);
+    mode_ = st.st_mode & 07777;
+    // A new file would be the user's, and the other names of the file would keep the old text.
+    if (st.st_nlink > 1 || (::geteuid() != 0 && st.st_uid != ::geteuid())) return OpenInPlace(error);
+  } else {
+    mode_ = 0666 & ~CurrentUmask();
+  }
+  fd_ = MakeFreshFile(dirFd_, ".", name_, ".tmp", temp_);
+  if (fd_ < 0) {
+    const int err = errno;
+    temp_.clear();
+    if (keep && (err == EACCES || err == EPERM)) return OpenInPlace(error);
+    return Fail(Cause::Folder, err, error);
+  }
+  if (keep && !TakeOwnerAndAttributes(dirFd_, name_, st, fd_)) {
+    CloseFd(fd_);
+    ::unlinkat(dirFd_, temp_.c_str(), 0);
+    temp_.clear();
+    return OpenInPlace(error);
+  }
+  return true;
+}
+
+bool AtomicFileWriter::OpenInPlace(std::string& error) {
+  // No link is followed here: the name is the one the checks above settled on.
+  fd_ = ::openat(dirFd_, name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) return Fail(Cause::File, errno, error);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Fail(Cause::File, errno, error);
+  if (!S_ISREG(st.st_mode)) return Refuse(PathShown(path_) + ": " + NotRegularWords(st.st_mode), error);
+  oldBytes_.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd_, buf, sizeof buf, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Fail(Cause::File, errno, error);
+    if (got == 0) break;
+    oldBytes_.append(buf, static_cast<size_t>(got));
+    at += got;
+  }
+  inPlace_ = true;
+  MakeBackup();
+  return true;
+}
+
+void AtomicFileWriter::MakeBackup() {
+  auto tryIn = [this](int dirFd, const std::string& dirText) {
+    const int fd = MakeFreshFile(dirFd, "", name_, ".bak-", backupName_);
+    if (fd < 0) return false;
+    const bool ok = WriteAll(fd, oldBytes_) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+      ::unlinkat(dirFd, backupName_.c_str(), 0);
+      return false;
+    }
+    backupDirFd_ = ::dup(dirFd);
+    backupPath_ = Joined(dirText, backupName_);
+    return true;
+  };
+  if (tryIn(dirFd_, dirText_)) return;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp && *tmp == '/' ? tmp : "/tmp";
+  const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  tryIn(dirFd, folder);
+  ::close(dirFd);
+}
+
+void AtomicFileWriter::DropBackup() {
+  if (backupDirFd_ >= 0 && !backupName_.empty()) ::unlinkat(backupDirFd_, backupName_.c_str(), 0);
+  CloseFd(backupDirFd_);
+  backupName_.clear();
+  backupPath_.clear();
+}
+
+bool AtomicFileWriter::RestoreOldBytes() {
+  const char* p = oldBytes_.data();
+  size_t left = oldBytes_.size();
+  off_t at = 0;
+  while (left > 0) {
+    const ssize_t put = ::pwrite(fd_, p, left, at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    p += put;
+    at += put;
+    left -= static_cast<size_t>(put);
+  }
+  return ::ftruncate(fd_, static_cast<off_t>(oldBytes_.size())) == 0 && ::fsync(fd_) == 0;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0 && err_ == 0) err_ = EBADF;
+  if (err_ != 0) return false;
+  touched_ = true;
+  if (!WriteAll(fd_, bytes)) {
+    err_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  written_ += bytes.size();
+  hash_.Add(bytes);
+  // Start writing out what has piled up, so that the disk works while the rest is being
+  // made and the flush in Commit has little left to wait for. Commit's fsync still decides.
+  constexpr uint64_t kStep = uint64_t{4} << 20;
+  if (written_ - sentToDisk_ >= kStep) {
+    ::sync_file_range(fd_, static_cast<off_t>(sentToDisk_), static_cast<off_t>(written_ - sentToDisk_),
+                      SYNC_FILE_RANGE_WRITE);
+    sentToDisk_ = written_;
+  }
+  return true;
+}
+
+bool AtomicFileWriter::Commit(std::string& error) {
+  if (fd_ < 0 && err_ == 0) err_ = EBADF;
+  if (inPlace_ && fd_ >= 0) return CommitInPlace(error);
+  if (err_ != 0) return Fail(Cause::Other, err_, error);
+  // The mode last: a write by anyone but root drops the set-user and set-group bits.
+  if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) return Fail(Cause::Other, errno, error);
+  // The file keeps its inode and modification time through the rename.
+  const FileStamp written = StampOfOpenFile(fd_, hash_.Value());
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return Fail(Cause::Other, errno, error);
+  if (::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) != 0) return Fail(Cause::Folder, errno, error);
+  temp_.clear();
+  stamp_ = written;
+  // Make the new directory entry durable too; a failure here no longer loses data.
+  const int dfd = ::openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  CloseFd(dirFd_);
+  return true;
+}
+
+bool AtomicFileWriter::CommitInPlace(std::string& error) {
+  int err = err_;
+  if (err == 0 && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) err = errno;
+  if (err == 0 && ::fsync(fd_) != 0) err = errno;
+  if (err == 0) {
+    stamp_ = StampOfOpenFile(fd_, hash_.Value());
+    CloseFd(fd_);
+    CloseFd(dirFd_);
+    DropBackup();
+    oldBytes_.clear();
+    return true;
+  }
+  const bool restored = RestoreOldBytes();
+  touched_ = false;
+  const std::string kept = restored               ? "元の内容に戻しました。"
+                           : !backupPath_.empty() ? "元の内容は " + PathShown(backupPath_) + " に残してあります。"
+                                                  : "元の内容に戻せませんでした。";
+  if (!restored) backupName_.clear();  // a backup still needed stays
+  Fail(Cause::File, err, error);
+  error += kept;
+  return false;
+}
+
+void AtomicFileWriter::Abort() {
+  if (inPlace_ && fd_ >= 0 && touched_) {
+    if (!RestoreOldBytes()) backupName_.clear();  // a backup still needed stays
+    touched_ = false;
+  }
+  CloseFd(fd_);
+  if (!temp_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, temp_.c_str(), 0);
+  temp_.clear();
+  DropBackup();
+  CloseFd(dirFd_);
+  oldBytes_.clear();
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum, WriteKind kind) {
+  AtomicFileWriter out;
+  if (out.Open(path, error, kind)) {
+    out.Write(bytes);
+    if (out.Commit(error)) return true;
+  }
+  if (errnum) *errnum = out.ErrorNumber();
+  return false;
+}
+
+std::string NotRegularFileWords(const std::string& path) {
+  struct stat st {};
+  return NotRegularWords(::stat(path.c_str(), &st) == 0 ? st.st_mode : 0);
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace plat

@@ -1,0 +1,388 @@
+// The writer's rules on real files: which links it follows, what it refuses to replace, what of
+// the old file it keeps (attributes, ACL, group, owner, hard links), folders the user may not
+// write, long names and the file-size limit. Checks that need a second user run in a child that
+// has become one (root only) and skip otherwise.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/core/filestamp.h"
+#include "platform/core/textfile.h"
+#include "temp_dir.h"
+
+namespace {
+
+constexpr uid_t kOther = 65534;  // the second user (nobody)
+constexpr gid_t kTeam = 4242;    // a group the second user is given in its child
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// The names in folder (nothing left behind by a write shows up here).
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Runs fn in a child process that has become the second user (with the team group besides) when
+// the test runs as root, as the test's own user otherwise; gives fn's result: 0 when all its
+// checks held. The child says which check failed.
+int AsOtherUser(const std::function<int()>& fn) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const gid_t groups[] = {kTeam};
+    if (::geteuid() == 0 && (::setgroups(1, groups) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                             ::setresuid(kOther, kOther, kOther) != 0))
+      ::_exit(100);
+    const int rc = fn();
+    std::fflush(nullptr);
+    ::_exit(rc);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+#define CHILD_CHECK(cond, code)                                                    \
+  do {                                                                             \
+    if (!(cond)) {                                                                 \
+      std::fprintf(stderr, "child check failed: %s (%s)\n", #cond, error.c_str()); \
+      return code;                                                                 \
+    }                                                                              \
+  } while (0)
+
+// A link that someone else put in a folder others may write is never written through; the
+// user's own links, and links in folders only the user (or root) may write, are.
+TEST(FileWriter, LinksAreFollowedOnlyWhereNoOneElseCouldHavePutThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a link another user owns needs root";
+  testsupport::TempDir dir;
+  const std::string notes = dir.Write("notes.txt", "private");
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another's link in a sticky shared folder", 01777, kOther, false},
+      {"another's link in a shared folder", 0777, kOther, false},
+      {"another's link in a folder of the user's own", 0755, kOther, true},
+      {"the user's own link in a sticky shared folder", 01777, 0, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir.Path("f" + std::to_string(n++));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const std::string link = folder + "/chart.nxl";
+    ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    std::string error;
+    int err = -1;
+    EXPECT_EQ(plat::WriteFileAtomic(link, "chart", error, &err), c.followed) << error;
+    EXPECT_EQ(dir.Read("notes.txt"), c.followed ? "chart" : "private");
+    EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"chart.nxl"});
+    if (!c.followed) {
+      EXPECT_EQ(err, 0);
+      EXPECT_TRUE(Contains(error, link)) << error;
+      EXPECT_TRUE(Contains(error, "リンク先: " + notes)) << error;
+    }
+    testsupport::WriteAll(notes, "private");
+  }
+  // A chain is judged link by link: the user's own link to a planted one is refused too.
+  const std::string own = dir.Path("own.nxl");
+  ASSERT_EQ(::symlink((dir.Path("f0") + "/chart.nxl").c_str(), own.c_str()), 0);
+  std::string error;
+  EXPECT_FALSE(plat::WriteFileAtomic(own, "chart", error));
+  EXPECT_EQ(dir.Read("notes.txt"), "private");
+}
+
+// The player's scratch file is the program's own: a link or a FIFO at its name is replaced by a
+// fresh file, and what the link named is not touched.
+TEST(FileWriter, TheScratchFileReplacesALinkOrAFifo) {
+  testsupport::TempDir dir;
+  const std::string notes = dir.Write("notes.txt", "private");
+  const std::string scratch = dir.Path("temp.tmp");
+  ASSERT_EQ(::symlink(notes.c_str(), scratch.c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(plat::WriteFileAtomic(scratch, "scratch 1", error, nullptr, plat::WriteKind::Scratch)) << error;
+  EXPECT_TRUE(S_ISREG(StatOf(scratch).st_mode));
+  EXPECT_EQ(dir.Read("temp.tmp"), "scratch 1");
+  EXPECT_EQ(dir.Read("notes.txt"), "private");
+
+  ASSERT_EQ(::unlink(scratch.c_str()), 0);
+  ASSERT_EQ(::mkfifo(scratch.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(scratch.c_str(), 0666), 0);
+  ASSERT_TRUE(plat::WriteFileAtomic(scratch, "scratch 2", error, nullptr, plat::WriteKind::Scratch)) << error;
+  const struct stat st = StatOf(scratch);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);  // a new file's mode, not the FIFO's
+  EXPECT_EQ(dir.Read("temp.tmp"), "scratch 2");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"notes.txt", "temp.tmp"}));
+}
+
+// A FIFO, a socket or a device, at the name or where the user's own link leads, is neither
+// replaced nor written into (nor waited on): the message says what it is.
+TEST(FileWriter, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
+  testsupport::TempDir dir;
+  const std::string fifo = dir.Path("fifo.nxl");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), dir.Path("tofifo.nxl").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", dir.Path("null.nxl").c_str()), 0);
+  const std::string sock = dir.Path("sock.nxl");
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(sock.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sock.c_str());
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  struct {
+    std::string path;
+    const char* words;
+  } cases[] = {
+      {fifo, "名前付きパイプ（FIFO）です。"},
+      {dir.Path("tofifo.nxl"), "名前付きパイプ（FIFO）です。"},
+      {dir.Path("null.nxl"), "キャラクタデバイスです。"},
+      {sock, "ソケットです。"},
+      {dir.Path("dev.nxl"), "ブロックデバイスです。"},
+  };
+  const bool device = ::mknod(dir.Path("dev.nxl").c_str(), S_IFBLK | 0600, ::makedev(7, 200)) == 0;
+  if (!device) std::printf("no device node made here (needs root): that case is skipped\n");
+  const struct stat null = StatOf("/dev/null");
+  for (const auto& c : cases) {
+    if (!device && c.path == dir.Path("dev.nxl")) continue;
+    SCOPED_TRACE(c.path);
+    const struct stat before = StatOf(c.path);
+    std::string error;
+    int err = -1;
+    EXPECT_FALSE(plat::WriteFileAtomic(c.path, "chart", error, &err));
+    EXPECT_EQ(err, 0);
+    EXPECT_TRUE(Contains(error, c.words)) << error;
+    const struct stat after = StatOf(c.path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    // The frame's check before a save over the chart's own file tells it too.
+    plat::FileStamp stamp;
+    stamp.known = true;
+    EXPECT_EQ(plat::CheckFileStamp(c.path, stamp), plat::FileCheck::NotRegular);
+    EXPECT_EQ(plat::NotRegularFileWords(c.path).rfind(c.words, 0), 0u);
+  }
+  EXPECT_EQ(StatOf("/dev/null").st_ino, null.st_ino);
+  EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode));
+  ::close(s);
+  EXPECT_EQ(Names(dir.path()).size(), device ? 5u : 4u);  // nothing left behind
+}
+
+// A save keeps the old file's extended attributes, its ACL and its hard links.
+TEST(FileWriter, ASaveKeepsAttributesTheAclAndHardLinks) {
+  testsupport::TempDir dir;
+  const std::string p = dir.Write("chart.nxl", "old");
+  std::string error;
+  if (::setxattr(p.c_str(), "user.x", "tag", 3, 0) != 0) {
+    std::printf("no user attributes on this file system: that check is skipped\n");
+  } else {
+    ASSERT_TRUE(plat::WriteFileAtomic(p, "new 1", error)) << error;
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(p.c_str(), "user.x", value, sizeof value), 3);
+    EXPECT_STREQ(value, "tag");
+  }
+  // An ACL as the access-ACL attribute holds it: owner rw, user 65534 rw, group r, mask rw, other r.
+  const uint16_t acl[] = {2,      0,      1,    6, 0xFFFF, 0xFFFF, 2,    6, kOther & 0xFFFF, kOther >> 16, 4, 4,
+                          0xFFFF, 0xFFFF, 0x10, 6, 0xFFFF, 0xFFFF, 0x20, 4, 0xFFFF,          0xFFFF};
+  if (::setxattr(p.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) != 0) {
+    std::printf("no ACLs on this file system: that check is skipped\n");
+  } else {
+    const mode_t mode = StatOf(p).st_mode;
+    ASSERT_TRUE(plat::WriteFileAtomic(p, "new 2", error)) << error;
+    uint16_t kept[sizeof acl / 2] = {};
+    EXPECT_EQ(::getxattr(p.c_str(), "system.posix_acl_access", kept, sizeof kept), static_cast<ssize_t>(sizeof acl));
+    EXPECT_EQ(std::memcmp(kept, acl, sizeof acl), 0);
+    EXPECT_EQ(StatOf(p).st_mode, mode);
+  }
+  // A file without an ACL gets none from a default ACL its folder was given since.
+  const std::string plain = dir.Write("sub/plain.nxl", "old");
+  if (::setxattr(dir.Path("sub").c_str(), "system.posix_acl_default", acl, sizeof acl, 0) == 0) {
+    ASSERT_TRUE(plat::WriteFileAtomic(plain, "new", error)) << error;
+    EXPECT_LT(::getxattr(plain.c_str(), "system.posix_acl_access", nullptr, 0), 0);
+  }
+
+  // Hard links: both names see the new text, the file stays one.
+  const std::string second = dir.Path("second.nxl");
+  ASSERT_EQ(::link(p.c_str(), second.c_str()), 0);
+  const ino_t inode = StatOf(p).st_ino;
+  ASSERT_TRUE(plat::WriteFileAtomic(p, "both", error)) << error;
+  EXPECT_EQ(dir.Read("second.nxl"), "both");
+  EXPECT_EQ(dir.Read("chart.nxl"), "both");
+  EXPECT_EQ(StatOf(p).st_ino, inode);
+  EXPECT_EQ(StatOf(p).st_nlink, 2u);
+  // The stamp is that of what was written, read back.
+  plat::AtomicFileWriter out;
+  ASSERT_TRUE(out.Open(second, error)) << error;
+  EXPECT_TRUE(out.InPlace());
+  out.Write("short");
+  ASSERT_TRUE(out.Commit(error)) << error;
+  plat::FileStamp stamp = out.Stamp();
+  EXPECT_EQ(stamp.hash, plat::HashOfBytes("short"));
+  EXPECT_EQ(plat::CheckFileStamp(p, stamp), plat::FileCheck::Same);
+  // A writer given up after its first piece puts the old text back.
+  {
+    plat::AtomicFileWriter dropped;
+    ASSERT_TRUE(dropped.Open(p, error)) << error;
+    dropped.Write("half of a much longer text");
+  }
+  EXPECT_EQ(dir.Read("second.nxl"), "short");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"chart.nxl", "second.nxl", "sub"}));
+}
+
+// Another user of a team folder: the team's chart keeps its owner, group and mode (written in
+// place), the user's own chart its group (which the user may give).
+TEST(FileWriter, AnotherUserKeepsTheOwnerAndTheGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+  testsupport::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string team = dir.Path("team");
+  ASSERT_EQ(::mkdir(team.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 0777), 0);
+  for (const auto& [name, uid, mode] : {std::tuple{"/theirs.nxl", uid_t{0}, 0664}, {"/mine.nxl", kOther, 0640}}) {
+    ASSERT_TRUE(testsupport::WriteAll(team + name, "old"));
+    ASSERT_EQ(::chown((team + name).c_str(), uid, kTeam), 0);
+    ASSERT_EQ(::chmod((team + name).c_str(), mode), 0);
+  }
+  const struct stat theirs = StatOf(team + "/theirs.nxl"), mine = StatOf(team + "/mine.nxl");
+  EXPECT_EQ(AsOtherUser([&] {
+              std::string error;
+              CHILD_CHECK(plat::WriteFileAtomic(team + "/theirs.nxl", "new", error), 1);
+              CHILD_CHECK(plat::WriteFileAtomic(team + "/mine.nxl", "new", error), 2);
+              return 0;
+            }),
+            0);
+  const struct stat theirsNow = StatOf(team + "/theirs.nxl"), mineNow = StatOf(team + "/mine.nxl");
+  EXPECT_EQ(testsupport::ReadAll(team + "/theirs.nxl"), "new");
+  EXPECT_EQ(theirsNow.st_ino, theirs.st_ino);
+  EXPECT_EQ(theirsNow.st_uid, 0u);
+  EXPECT_EQ(theirsNow.st_gid, kTeam);
+  EXPECT_EQ(theirsNow.st_mode, theirs.st_mode);
+  EXPECT_EQ(testsupport::ReadAll(team + "/mine.nxl"), "new");
+  EXPECT_NE(mineNow.st_ino, mine.st_ino);  // replaced, the group given to the new file
+  EXPECT_EQ(mineNow.st_gid, kTeam);
+  EXPECT_EQ(mineNow.st_mode, mine.st_mode);
+  EXPECT_EQ(Names(team), (std::vector<std::string>{"mine.nxl", "theirs.nxl"}));
+}
+
+// In a folder the user may not write, the user's chart is saved in place; a refusal says whether
+// the file or the folder is why. Root may write anywhere: as root, a second user does it.
+TEST(FileWriter, AChartInAFolderTheUserMayNotWriteIsSavedInPlace) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string ro = dir.Path("ro");
+  const uid_t user = ::geteuid() == 0 ? kOther : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? kOther : ::getegid();
+  ASSERT_EQ(::mkdir(ro.c_str(), 0755), 0);
+  for (const auto& [name, mode] : {std::pair{"/r.nxl", 0644}, {"/locked.nxl", 0444}}) {
+    ASSERT_TRUE(testsupport::WriteAll(ro + name, "old"));
+    ASSERT_EQ(::chown((ro + name).c_str(), user, group), 0);
+    ASSERT_EQ(::chmod((ro + name).c_str(), mode), 0);
+  }
+  ASSERT_EQ(::chown(ro.c_str(), user, group), 0);
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+  const struct stat r = StatOf(ro + "/r.nxl");
+  EXPECT_EQ(AsOtherUser([&] {
+              std::string error;
+              CHILD_CHECK(plat::WriteFileAtomic(ro + "/r.nxl", "new", error), 1);
+              CHILD_CHECK(!plat::WriteFileAtomic(ro + "/new.nxl", "new", error), 2);
+              CHILD_CHECK(Contains(error, "フォルダ " + ro + " に書き込めません。アクセスが許可されていません。"), 3);
+              CHILD_CHECK(!plat::WriteFileAtomic(ro + "/locked.nxl", "new", error), 4);
+              CHILD_CHECK(Contains(error, "このファイルに書き込めません。アクセスが許可されていません。"), 5);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(testsupport::ReadAll(ro + "/r.nxl"), "new");
+  EXPECT_EQ(StatOf(ro + "/r.nxl").st_ino, r.st_ino);
+  EXPECT_EQ(testsupport::ReadAll(ro + "/locked.nxl"), "old");
+  EXPECT_EQ(Names(ro), (std::vector<std::string>{"locked.nxl", "r.nxl"}));
+}
+
+// A name as long as the file system allows saves (the temporary file takes a short name then).
+TEST(FileWriter, TheLongestNamesSave) {
+  testsupport::TempDir dir;
+  for (size_t length : {245u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'n') + ".nxl";
+    const std::string p = dir.Path(name);
+    std::string error;
+    ASSERT_TRUE(plat::WriteFileAtomic(p, "one", error)) << error;
+    ASSERT_TRUE(plat::WriteFileAtomic(p, "two", error)) << error;
+    EXPECT_EQ(dir.Read(name), "two");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+    ASSERT_EQ(::unlink(p.c_str()), 0);
+  }
+}
+
+// With the program's start-up setting, a write past the file-size limit fails with EFBIG and is
+// said, in a replace (no temporary file left) and in place (the old text written back); without
+// it the process would end. In a child, whose limit and signals are its own.
+TEST(FileWriter, AWritePastTheFileSizeLimitIsSaidNotFatal) {
+  testsupport::TempDir dir;
+  const std::string p = dir.Write("chart.nxl", "old");
+  const std::string linked = dir.Write("linked.nxl", "old too");
+  ASSERT_EQ(::link(linked.c_str(), dir.Path("other.nxl").c_str()), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    plat::IgnoreFileSizeSignal();
+    struct rlimit small {};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4096;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(100);
+    std::string error;
+    int err = 0;
+    const auto check = [&]() -> int {
+      CHILD_CHECK(!plat::WriteFileAtomic(p, std::string(100000, 'x'), error, &err), 1);
+      CHILD_CHECK(err == EFBIG, 2);
+      CHILD_CHECK(Contains(error, "ファイルの大きさの上限を超えました。"), 3);
+      CHILD_CHECK(!plat::WriteFileAtomic(linked, std::string(100000, 'x'), error, &err), 4);
+      CHILD_CHECK(err == EFBIG && Contains(error, "元の内容に戻しました。"), 5);
+      return 0;
+    };
+    const int rc = check();
+    std::fflush(nullptr);
+    ::_exit(rc);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.Read("chart.nxl"), "old");
+  EXPECT_EQ(dir.Read("other.nxl"), "old too");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"chart.nxl", "linked.nxl", "other.nxl"}));
+}
+
+}  // namespace
