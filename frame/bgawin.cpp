@@ -21,7 +21,7 @@ const char kCaption[] = "BGAプレビュー";
 // The caption's note and the tooltip's sentence for a black area; empty where nothing was to show.
 struct BlackReason {
   const char* note;
-  const char* sentence;
+  std::string sentence;
 };
 
 BlackReason ReasonFor(BgaBlack black, plat::PictureFault fault, plat::FileKind kind) {
@@ -76,7 +76,7 @@ void BgaPreviewWin::Show(const BgaPreviewFile& file) {
   QString tip;
   if (*why.note) {
     caption += QStringLiteral(" (%1)").arg(QString::fromUtf8(why.note));
-    tip = QString::fromStdString(plat::PathShown(file.path)) + "\n" + QString::fromUtf8(why.sentence);
+    tip = QString::fromStdString(plat::PathShown(file.path)) + "\n" + QString::fromStdString(why.sentence);
   }
   setWindowTitle(caption);
   picture1_->setToolTip(tip);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "openread.h"
 #include "pathtext.h"
 #include "textfile.h"
 
@@ -117,20 +118,8 @@ bool LinkFollowable(const struct stat& link, const struct stat& folder) {
   return (folder.st_uid == me || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::string FileKindWords(mode_t mode) {
-  switch (mode & S_IFMT) {
-    case S_IFIFO: return "名前付きパイプ（FIFO）";
-    case S_IFCHR: return "キャラクタデバイス";
-    case S_IFBLK: return "ブロックデバイス";
-    case S_IFSOCK: return "ソケット";
-    case S_IFDIR: return "フォルダ";
-    case S_IFLNK: return "シンボリックリンク";
-    default: return "特殊なファイル";
-  }
-}
-
 std::string NotRegularWords(mode_t mode) {
-  return FileKindWords(mode) + "です。通常のファイルではないため、書き込みません。";
+  return std::string(FileKindName(FileKindOf(mode))) + "です。通常のファイルではないため、書き込みません。";
 }
 
 // The extended attributes (an ACL among them) of the file at source (a path to it), copied to

@@ -10,18 +10,32 @@
 
 namespace plat {
 
-namespace {
-
-FileKind KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return FileKind::Regular;
-  if (S_ISDIR(mode)) return FileKind::Folder;
-  if (S_ISFIFO(mode)) return FileKind::Fifo;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
-  if (S_ISSOCK(mode)) return FileKind::Socket;
-  return FileKind::Other;
+FileKind FileKindOf(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return FileKind::Regular;
+    case S_IFDIR: return FileKind::Folder;
+    case S_IFIFO: return FileKind::Fifo;
+    case S_IFCHR: return FileKind::CharDevice;
+    case S_IFBLK: return FileKind::BlockDevice;
+    case S_IFSOCK: return FileKind::Socket;
+    case S_IFLNK: return FileKind::Link;
+    default: return FileKind::Other;
+  }
 }
 
-}  // namespace
+const char* FileKindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::Regular: return "ファイル";
+    case FileKind::Folder: return "フォルダ";
+    case FileKind::Fifo: return "名前付きパイプ（FIFO）";
+    case FileKind::CharDevice: return "キャラクタデバイス";
+    case FileKind::BlockDevice: return "ブロックデバイス";
+    case FileKind::Socket: return "ソケット";
+    case FileKind::Link: return "シンボリックリンク";
+    case FileKind::Other: break;
+  }
+  return "特殊なファイル";
+}
 
 ReadOpen& ReadOpen::operator=(ReadOpen&& other) noexcept {
   if (this != &other) {
@@ -73,16 +87,9 @@ std::string ReadOpen::RefusalWords() const {
   return std::string();
 }
 
-const char* NotAFileWords(FileKind kind) {
-  switch (kind) {
-    case FileKind::Regular: return "";
-    case FileKind::Folder: return "ファイルではなくフォルダです。";
-    case FileKind::Fifo: return "ファイルではなく FIFO（名前付きパイプ）です。";
-    case FileKind::Device: return "ファイルではなくデバイスです。";
-    case FileKind::Socket: return "ファイルではなくソケットです。";
-    case FileKind::Other: break;
-  }
-  return "通常のファイルではありません。";
+std::string NotAFileWords(FileKind kind) {
+  if (kind == FileKind::Regular) return std::string();
+  return std::string("ファイルではなく") + FileKindName(kind) + "です。";
 }
 
 ReadOpen OpenForRead(const std::string& path, uint64_t limit) {
@@ -95,7 +102,7 @@ ReadOpen OpenForRead(const std::string& path, uint64_t limit) {
   // Only a shortcut for what is not a regular file now; the opened file's own status decides.
   struct stat now {};
   if (::stat(path.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
-    r.kind_ = KindOf(now.st_mode);
+    r.kind_ = FileKindOf(now.st_mode);
     return r;
   }
   int fd;
@@ -107,7 +114,7 @@ ReadOpen OpenForRead(const std::string& path, uint64_t limit) {
     // A socket cannot be opened (ENXIO): said as what it is when it became one meanwhile.
     if (r.err_ == ENXIO && ::stat(path.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
       r.err_ = 0;
-      r.kind_ = KindOf(now.st_mode);
+      r.kind_ = FileKindOf(now.st_mode);
     }
     return r;
   }
@@ -116,7 +123,7 @@ ReadOpen OpenForRead(const std::string& path, uint64_t limit) {
     ::close(fd);
     return r;
   }
-  r.kind_ = KindOf(r.st_.st_mode);
+  r.kind_ = FileKindOf(r.st_.st_mode);
   if (r.kind_ != FileKind::Regular) {
     ::close(fd);
     return r;

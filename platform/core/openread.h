@@ -13,7 +13,12 @@
 namespace plat {
 
 // What a path names, as the status of the file opened (or, for a refusal, of the path) tells.
-enum class FileKind { Regular, Folder, Fifo, Device, Socket, Other };
+enum class FileKind { Regular, Folder, Fifo, CharDevice, BlockDevice, Socket, Link, Other };
+
+// The kind of a file of status mode.
+FileKind FileKindOf(mode_t mode);
+// The kind in the user's words ("名前付きパイプ（FIFO）", "キャラクタデバイス").
+const char* FileKindName(FileKind kind);
 
 // The most a reader that holds a file whole takes of a text (chart, script, settings file): far
 // past any real one, well short of running out of memory on one that grows while it is read.
@@ -45,7 +50,7 @@ class ReadOpen {
   bool ReadAll(std::string& bytes);
 
   // Why the open or the read failed. A refusal by kind or size has its words here (naming what
-  // the path is, "ファイルではなく FIFO（名前付きパイプ）です。"), and Error() is 0; a failed
+  // the path is, "ファイルではなく名前付きパイプ（FIFO）です。"), and Error() is 0; a failed
   // system call has Error() and empty words, for the caller's own wording of error numbers.
   FileKind Kind() const { return kind_; }
   bool TooLarge() const { return tooLarge_; }
@@ -69,6 +74,6 @@ class ReadOpen {
 ReadOpen OpenForRead(const std::string& path, uint64_t limit = kNoReadLimit);
 
 // The words for a path that is not a regular file ("ファイルではなくフォルダです。").
-const char* NotAFileWords(FileKind kind);
+std::string NotAFileWords(FileKind kind);
 
 }  // namespace plat

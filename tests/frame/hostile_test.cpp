@@ -785,7 +785,7 @@ TEST_F(HostileSoundTest, HostileSoundsAreReportedAndNothingElseIsTouched) {
   // A FIFO (an archive can carry one): said as what it is, at once, the window not frozen.
   ASSERT_EQ(::mkfifo((Install() + "fifo.wav").c_str(), 0644), 0);
   desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
-                         {.textContains = "ファイルではなく FIFO（名前付きパイプ）です。", .title = kError});
+                         {.textContains = "ファイルではなく名前付きパイプ（FIFO）です。", .title = kError});
   {
     testsupport::HangGuard guard(20);
     Frame().PreviewPlay(Install() + "fifo.wav");

@@ -68,8 +68,8 @@ std::vector<SpecialFile> MakeSpecialFiles(const TempDir& dir, const std::string&
       ADD_FAILURE() << "cannot make " << what << "-" << name << ": " << std::strerror(errno);
   };
   const std::string fifo = dir.Path("fifo-" + name);
-  add("fifo", "FIFO（名前付きパイプ）", ::mkfifo(fifo.c_str(), 0644) == 0);
-  add("linktofifo", "FIFO（名前付きパイプ）", ::symlink(fifo.c_str(), dir.Path("linktofifo-" + name).c_str()) == 0);
+  add("fifo", "名前付きパイプ（FIFO）", ::mkfifo(fifo.c_str(), 0644) == 0);
+  add("linktofifo", "名前付きパイプ（FIFO）", ::symlink(fifo.c_str(), dir.Path("linktofifo-" + name).c_str()) == 0);
   add("folder", "フォルダ", ::mkdir(dir.Path("folder-" + name).c_str(), 0755) == 0);
   add("devnull", "デバイス", ::symlink("/dev/null", dir.Path("devnull-" + name).c_str()) == 0);
   add("devzero", "デバイス", ::symlink("/dev/zero", dir.Path("devzero-" + name).c_str()) == 0);

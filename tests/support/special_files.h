@@ -31,7 +31,7 @@ class HangGuard {
 struct SpecialFile {
   const char* what;  // for the test's trace
   std::string path;
-  const char* words;  // the word of a refusal that names it ("FIFO（名前付きパイプ）")
+  const char* words;  // the word of a refusal that names it ("名前付きパイプ（FIFO）")
 };
 
 // In dir, each named <what>-<name> (so an extension of name stays last): a FIFO, a link to a
