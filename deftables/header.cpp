@@ -114,7 +114,8 @@ BgaPreviewFile BgaPreviewPath(const DocData& doc) {
   const std::string& file = doc.Bga[doc.CurDef].File;
   if (file.empty()) return shown;
   shown.path = DefFilePath(doc.Folder, file);
-  if (!plat::IsRegularFile(shown.path)) {
+  // What is there but is no file (a folder, a FIFO) is for the picture read to refuse by name.
+  if (!plat::PathExists(shown.path)) {
     shown.black = BgaBlack::Missing;
     return shown;
   }

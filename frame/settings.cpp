@@ -250,10 +250,16 @@ void ReadRecent() {
 
 int WheelItem(int16_t wheel) { return wheel == 1 ? 1 : wheel == 8 ? 3 : 2; }
 
-std::string FailureWords(const plat::ProfileWriteFailure& f) {
+// Why the settings file at path was not written. The writer's own words are kept whole (whether
+// the file or its folder is the cause, where a link points), without the path they start with,
+// which the message shows on the line above.
+std::string FailureWords(const plat::ProfileWriteFailure& f, const std::string& path) {
   using Step = plat::ProfileWriteFailure::Step;
   if (f.step == Step::Entry) return f.text + " の値は改行などを含むため保存できません。ほかの設定は保存しました。";
-  const std::string words = f.error != 0 ? plat::FileErrorWords(f.error) : f.text;
+  const std::string named = plat::PathShown(path) + ": ";
+  std::string words =
+      f.error == 0 || (f.step == Step::Write && !f.text.empty()) ? f.text : plat::FileErrorWords(f.error);
+  if (words.compare(0, named.size(), named) == 0) words.erase(0, named.size());
   if (f.step == Step::Read && f.error != EISDIR)
     return "いまのファイルを読み込めないため、書き換えていません。" + words;
   return words;
@@ -304,7 +310,7 @@ class Writes {
       if (err != 0) return plat::FileErrorWords(err);
     }
     plat::ProfileWriteFailure why;
-    return plat::WriteProfileStrings(entries_, path, &why) ? std::string() : FailureWords(why);
+    return plat::WriteProfileStrings(entries_, path, &why) ? std::string() : FailureWords(why, path);
   }
 
  private:

@@ -48,6 +48,17 @@ struct FakeFrame : FrameSettingsPort {
   bool AutoFocusChecked() const override { return autoFocus.value_or(true); }
 };
 
+// An ordinary user's rights (nobody's) while it lives, where the test runs as root and drop is set.
+struct OrdinaryRights {
+  explicit OrdinaryRights(bool drop) : dropped(drop && seteuid(65534) == 0) {}
+  ~OrdinaryRights() {
+    if (dropped) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+  }
+  const bool dropped;
+};
+
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -381,6 +392,42 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
   }
 }
 
+// A settings file the user may not write, or a folder where it cannot be made, is said with the
+// writer's own words: which of the two is the cause.
+TEST_F(Settings, ARefusedSaveSaysWhetherTheFileOrItsFolderIsTheCause) {
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(conf.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((conf.path() + "/mirkan").c_str(), 0555), 0);
+  const std::string own = conf.path() + "/mirkan";
+  const struct {
+    const char* name;
+    mode_t install;  // the install folder's mode
+    std::string file, why;
+  } cases[] = {
+      {"a settings file of someone else's", 0777, dir.Path("inst/Mirkan.ini"),
+       "このファイルに書き込めません。アクセスが許可されていません。"},
+      {"a user's folder of someone else's", 0555, own + "/Mirkan.ini",
+       "フォルダ " + own + " に書き込めません。アクセスが許可されていません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("inst/Mirkan.ini", "[Etc]\r\nWheel=8\r\n");
+    ASSERT_EQ(chmod(dir.Path("inst/Mirkan.ini").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.Path("inst").c_str(), c.install), 0);
+    g_InstallDir = dir.Path("inst") + "/";
+    {
+      OrdinaryRights rights(root);
+      if (rights.dropped != root) GTEST_SKIP() << "the super-user cannot take an ordinary user's rights";
+      FakeFrame f = Load();
+      const std::string why = SaveSettings(f);
+      EXPECT_EQ(why, c.why);
+      EXPECT_EQ(SettingsUnsavedMessage(why), "設定を保存できませんでした。\r\n" + c.file + "\r\n" + c.why);
+    }
+    ASSERT_EQ(chmod(dir.Path("inst").c_str(), 0755), 0);
+  }
+}
+
 // A settings file that is a FIFO, a device, a folder or a socket: the start reads the defaults at
 // once (never waiting on a FIFO, nor reading /dev/zero until memory runs out), and the exit says
 // what the file is and leaves it as it was.
@@ -664,15 +711,7 @@ TEST_F(Settings, ASharedInstallKeepsTheSettingsInTheUsersConfigFolder) {
   testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", conf);
   const bool root = geteuid() == 0;
   if (root && chown(home.path().c_str(), 65534, 65534) != 0) GTEST_SKIP() << "the super-user cannot give a folder away";
-  struct Rights {
-    explicit Rights(bool drop) : dropped(drop && seteuid(65534) == 0) {}
-    ~Rights() {
-      if (dropped) {
-        EXPECT_EQ(seteuid(0), 0);
-      }
-    }
-    const bool dropped;
-  } rights(root);
+  OrdinaryRights rights(root);
   if (rights.dropped != root) GTEST_SKIP() << "the super-user cannot take an ordinary user's rights";
 
   const std::string own = conf + "/mirkan/Mirkan.ini";

@@ -218,7 +218,7 @@ TEST(Header, PreviewPath) {
 }
 
 // Names a chart made on Windows writes find their files; the extension test reads the name as
-// written, and a folder of the name is no picture.
+// written, and a folder of the name is left to the picture read, which says it is a folder.
 TEST(Header, PreviewPathOfNamesWrittenTheWindowsWay) {
   testsupport::TempDir dir;
   DocData d = MakeDoc();
@@ -232,7 +232,7 @@ TEST(Header, PreviewPathOfNamesWrittenTheWindowsWay) {
   } cases[] = {
       {"TITLE.BMP", BgaBlack::None, "title.bmp"},      {"BGA\\stage.JPG", BgaBlack::None, "bga/Stage.jpg"},
       {"Movie.AVI", BgaBlack::OtherKind, "movie.avi"}, {"bga\\gone.bmp", BgaBlack::Missing, "bga\\gone.bmp"},
-      {"PICS.BMP", BgaBlack::Missing, "pics.bmp"},
+      {"PICS.BMP", BgaBlack::None, "pics.bmp"},
   };
   d.CurDef = 7;
   for (const auto& c : cases) {

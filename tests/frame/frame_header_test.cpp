@@ -1,4 +1,6 @@
 // The header panel, the tab strip, the free statements and the BGA preview in the frame.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -364,12 +366,18 @@ TEST_F(FrameTest, BgaPreviewFollowsTheListAndShowsOnlyKnownPictures) {
   std::ofstream(folder + "text.gif") << "not a picture";
   d.Bga[6].File = "cut.bmp";
   d.Bga[7].File = "text.gif";
+  ASSERT_EQ(mkfifo((folder + "pipe.bmp").c_str(), 0644), 0);  // said as what it is, never waited on
+  d.Bga[8].File = "pipe.bmp";
   const struct {
     int n;
     const char* caption;
-  } black[] = {{2, "BGAプレビュー (表示できない形式)"}, {3, "BGAプレビュー (表示できない形式)"},
-               {4, "BGAプレビュー (ファイルなし)"},     {6, "BGAプレビュー (壊れた画像)"},
-               {7, "BGAプレビュー (表示できない形式)"}, {9, "BGAプレビュー"}};
+  } black[] = {{2, "BGAプレビュー (表示できない形式)"},
+               {3, "BGAプレビュー (表示できない形式)"},
+               {4, "BGAプレビュー (ファイルなし)"},
+               {6, "BGAプレビュー (壊れた画像)"},
+               {7, "BGAプレビュー (表示できない形式)"},
+               {8, "BGAプレビュー (ファイルではない)"},
+               {9, "BGAプレビュー"}};
   for (const auto& c : black) {
     d.CurDef = static_cast<int16_t>(c.n);
     Frame().PreviewBGA();
@@ -384,6 +392,9 @@ TEST_F(FrameTest, BgaPreviewFollowsTheListAndShowsOnlyKnownPictures) {
       EXPECT_EQ(tip, "");
     else
       EXPECT_EQ(tip.rfind(folder + d.Bga[c.n].File + "\n", 0), 0u) << tip;
+    if (c.n == 8) {
+      EXPECT_NE(tip.find("ファイルではなく名前付きパイプ（FIFO）です。"), std::string::npos) << tip;
+    }
   }
   Frame().SelectListRow(DefList::Grid2, 6);  // a key release in the list redraws
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
