@@ -1,6 +1,7 @@
 // The file dialog on the file system's bytes.
 #include "platform/qtui/filedialog.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QComboBox>
@@ -186,14 +187,16 @@ PathDialog::PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWi
   nameEdit_->selectAll();
 }
 
-bool PathDialog::Load(const std::string& folder) {
+bool PathDialog::Load(const std::string& folder, int* error) {
   int err = 0;
+  if (error) *error = 0;
   if (ListFolder(folder, entries_, hidden_, &err)) {
     note_->hide();
     return true;
   }
   note_->setText(Q("このフォルダーの中を表示できません: " + FileErrorWords(err)));
   note_->show();
+  if (error) *error = err;
   return false;
 }
 
@@ -225,14 +228,19 @@ bool PathDialog::EnterFolder(const std::string& folder) {
   std::vector<FolderEntry> kept = std::move(entries_);
   const QString keptNote = note_->text();
   const bool noted = !note_->isHidden();
-  if (!Load(folder)) {
+  if (int err = 0; !Load(folder, &err)) {
     // A folder that may be gone through but not listed is entered: a name typed there is saved
-    // or opened as in any other.
-    if (!IsFolder(folder) || access(folder.c_str(), X_OK) != 0) {
+    // or opened as in any other. Whether it may is the effective user's right, as for the list.
+    bool enterable = IsFolder(folder);
+    if (enterable && faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0) {
+      enterable = false;
+      err = errno;
+    }
+    if (!enterable) {
       entries_ = std::move(kept);
       note_->setText(keptNote);
       note_->setVisible(noted);
-      Ask(PathShown(folder) + "\nフォルダーを開けません。", MsgButtons::Ok);
+      Ask(PathShown(folder) + "\nフォルダーを開けません: " + FileErrorWords(err != 0 ? err : ENOENT), MsgButtons::Ok);
       return false;
     }
   }

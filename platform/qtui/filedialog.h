@@ -42,8 +42,8 @@ class PathDialog : public QDialog {
 
  private:
   // Reads folder's entries into entries_; false (entries_ empty) when it cannot be read, with the
-  // note telling why.
-  bool Load(const std::string& folder);
+  // note telling why and error (when given) set to the reason's errno.
+  bool Load(const std::string& folder, int* error = nullptr);
   // Shows folder's entries; false (and the old folder kept, the user told) when it cannot be
   // entered. A folder that may not be listed is entered and shows the note.
   bool EnterFolder(const std::string& folder);

@@ -440,4 +440,21 @@ TEST_F(FileDialogTest, AFolderThatCannotBeListedSaysSo) {
   EXPECT_EQ(dlg_->Result().path, dir_.Path("locked/new.nxl"));
 }
 
+// A folder that may not be gone through: going there says why, and the dialog stays where it was.
+TEST_F(FileDialogTest, AFolderThatCannotBeEnteredSaysWhy) {
+  if (geteuid() != 0 && getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  dir_.Write("shut/a.nxl", "");
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.Path("shut").c_str(), 0700), 0);
+  if (seteuid(65534) != 0) GTEST_SKIP() << "no other user to act as";
+  Show(In(""), false);
+  Type(QStringLiteral("shut"));
+  const bool back = seteuid(0) == 0;
+  ASSERT_TRUE(back);
+  EXPECT_EQ(dlg_->Folder(), dir_.path());
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0].text, dir_.Path("shut") + "\nフォルダーを開けません: アクセスが許可されていません。");
+  EXPECT_FALSE(Accepted());
+}
+
 }  // namespace
