@@ -123,7 +123,10 @@ std::string ChartNumberText(double x) {
 
 int16_t FileExists(const std::string& path) { return plat::PathExists(path) ? -1 : 0; }
 
-std::string FileNameText(const std::string& name) { return plat::IsUtf8(name) ? name : plat::DecodeAnsi(name); }
+std::string FileNameText(const std::string& name, bool utf8Chart) {
+  if (utf8Chart) return plat::DecodeUtf8Kept(name);  // a UTF-8 name as it is, other bytes kept
+  return plat::IsUtf8(name) ? name : plat::DecodeAnsi(name);
+}
 
 std::string DefFilePath(const std::string& folder, const std::string& name) {
   std::string found = plat::FindFile(folder, name);

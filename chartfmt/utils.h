@@ -26,9 +26,10 @@ int16_t FileExists(const std::string& path);  // -1 / 0
 // be); when nothing fits, folder followed by the name as written, as a message about
 // the missing file shows it.
 // A file's name (the file system's bytes) as the chart's text names it: a UTF-8 name as it is; any
-// other name (an archive's code-page names) as the text of those bytes, which a save writes back
-// unchanged and DefFilePath finds again.
-std::string FileNameText(const std::string& name);
+// other name (an archive's code-page names) as the text of those bytes in the chart's coding
+// (utf8Chart: a chart read with the UTF-8 byte-order mark, plat::DecodeUtf8Kept; otherwise
+// CP932), which a save writes back unchanged and DefFilePath finds again.
+std::string FileNameText(const std::string& name, bool utf8Chart);
 std::string DefFilePath(const std::string& folder, const std::string& name);
 // Splits a command line at blanks; "/" plays the part of the folder separator.
 int16_t SplitCommandLine(const std::string& cmd, std::vector<std::string>& files);

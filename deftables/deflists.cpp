@@ -97,7 +97,7 @@ bool ChooseDefFile(DocData& doc, DefKind k, const std::string& path, const std::
   DefEntry* e = CurrentDefEntry(doc, k);
   if (!e || DefListRefusal(doc, k)) return false;
   doc.Folder = ChosenFileFolder(path, fileTitle);
-  e->File = FileNameText(fileTitle);
+  e->File = FileNameText(fileTitle, doc.Utf8Bom);
   return true;
 }
 

@@ -57,7 +57,8 @@ inline constexpr const char* kBgaListRefusedText = "BGA は定義できません
 const char* DefListRefusal(const DocData& doc, DefKind k);
 
 // A chosen file for the current definition: the chart's one folder becomes the path without its
-// last fileTitle.size() characters, and the entry takes the title (the comment stays). False,
+// last fileTitle.size() characters, and the entry takes the title as the chart's text
+// (FileNameText in the chart's coding; the comment stays). False,
 // changing nothing, when the list has no row for the current number or is refused.
 bool ChooseDefFile(DocData& doc, DefKind k, const std::string& path, const std::string& fileTitle);
 

@@ -79,7 +79,7 @@ std::string ApplyHeaderFile(DocData& doc, int k, bool cancelled, const std::stri
     return "None";
   }
   doc.Folder = ChosenFileFolder(path, fileTitle);
-  field = FileNameText(fileTitle);
+  field = FileNameText(fileTitle, doc.Utf8Bom);
   return field.empty() ? "None" : field;
 }
 

@@ -43,11 +43,11 @@ std::string LumpFolder(const std::string& folder) {
   return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-LumpNames LumpDefinitionNames(const std::vector<std::string>& names) {
+LumpNames LumpDefinitionNames(const std::vector<std::string>& names, bool utf8Chart) {
   LumpNames out;
   for (const std::string& n : names) {
-    if (!plat::IsUtf8(n))
-      out.texts.push_back(FileNameText(n));
+    if (utf8Chart || !plat::IsUtf8(n))
+      out.texts.push_back(FileNameText(n, utf8Chart));
     else if (plat::DecodeAnsi(plat::EncodeAnsi(n)) == n)
       out.texts.push_back(n);
     else

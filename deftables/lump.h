@@ -26,17 +26,19 @@ std::string LumpFilePattern(const DocData& doc, DefKind k);
 // A browsed folder as the chart folder: with a "/" appended unless it ends in one.
 std::string LumpFolder(const std::string& folder);
 
-// The chart's texts for the names (the file system's bytes) of the chosen files, in list order.
-// A name that is UTF-8 is taken as that text when the code page holds every character of it
-// (the save writes the name's code page bytes, which read back as the same text); a name that is
-// not UTF-8 is taken as the code page's bytes (an archive's CP932 names: the save writes those
-// bytes back as they are). A UTF-8 name with a character the code page cannot hold cannot be
-// written by any chart: it goes to refused and is not defined.
+// The chart's texts for the names (the file system's bytes) of the chosen files, in list order,
+// as FileNameText takes them in the chart's coding (utf8Chart: doc.Utf8Bom). A UTF-8 chart holds
+// every name: a UTF-8 name as its text, any other as its kept bytes, which the save writes back
+// unchanged. In a CP932 chart a name that is UTF-8 is taken as that text when the code page holds
+// every character of it (the save writes the name's code page bytes, which read back as the same
+// text); a name that is not UTF-8 is taken as the code page's bytes (an archive's CP932 names:
+// the save writes those bytes back as they are). A UTF-8 name with a character the code page
+// cannot hold cannot be written by a CP932 chart: it goes to refused and is not defined.
 struct LumpNames {
   std::vector<std::string> texts;
   std::vector<std::string> refused;  // the names as they were given
 };
-LumpNames LumpDefinitionNames(const std::vector<std::string>& names);
+LumpNames LumpDefinitionNames(const std::vector<std::string>& names, bool utf8Chart);
 // The warning that names the refused files (the first ten, and how many there are) and says how
 // many others were defined.
 std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined);

@@ -38,7 +38,8 @@ void LoadAndPlay(const PlayerStart& load, const PlayerStart& play) {
 
 // Writes the current chart as the player's scratch file. A chart that could not be written
 // is said so: the player would otherwise play whatever an earlier test play left there. So is a
-// folder the scratch file cannot name, before anything is written: the user may cancel then.
+// folder or a file name the scratch file cannot name, before anything is written: the user may
+// cancel then.
 bool FormP::WriteTestChart(std::string& scratch) {
   Form1* w = WinAt(g_CurWin);
   if (!w || g_Docs[g_CurWin].Fmt.Viewer.empty()) return false;
@@ -46,6 +47,10 @@ bool FormP::WriteTestChart(std::string& scratch) {
       written &&
       plat::TheDesktop().MessageBox(ScratchFolderQuestion(g_Docs[g_CurWin].Folder, *written), "確認",
                                     plat::MsgButtons::OkCancel, plat::MsgIcon::Exclamation) != plat::MsgAnswer::Ok)
+    return false;
+  if (const std::vector<std::string> missed = ScratchNamesMissed(g_Docs[g_CurWin]);
+      !missed.empty() && plat::TheDesktop().MessageBox(ScratchNamesQuestion(missed), "確認", plat::MsgButtons::OkCancel,
+                                                       plat::MsgIcon::Exclamation) != plat::MsgAnswer::Ok)
     return false;
   scratch = ScratchFilePath("temp.tmp");
   std::string why;

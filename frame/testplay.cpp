@@ -6,6 +6,7 @@
 
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
+#include "chartfmt/utils.h"
 #include "chartview/form1_publish.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/pathtext.h"
@@ -97,6 +98,47 @@ std::string ScratchFolderQuestion(const std::string& folder, const std::string& 
   return "定義ファイル（WAV・BGA・ヘッダのファイル）のフォルダ\r\n" + plat::PathShown(folder) +
          "\r\nの名前には、テストプレイ用の一時ファイルに書けない文字があります。一時ファイルには\r\n" + written +
          "\r\nと書かれるため、プレイヤーは定義ファイルを見つけられません。\r\nこのままテストプレイしますか？";
+}
+
+namespace {
+// A name as its line holds it reaches the player through the CP932 scratch file: its code page
+// bytes read back as the same text (found by its text, as in a CP932 chart), or they are the
+// bytes the chart's own file writes for it (kept bytes of a name that is not UTF-8).
+bool ReachesThePlayer(const std::string& written) {
+  const std::string bytes = plat::EncodeAnsi(written);
+  return plat::DecodeAnsi(bytes) == written || bytes == plat::EncodeUtf8Kept(written);
+}
+}  // namespace
+
+std::vector<std::string> ScratchNamesMissed(const DocData& doc) {
+  std::vector<std::string> missed;
+  if (!doc.Utf8Bom) return missed;
+  const ScrKeys& k = doc.Keys;
+  const auto check = [&missed](const std::string& label, const std::string& written) {
+    if (!ReachesThePlayer(written)) missed.push_back(label + "　" + ShownValueOf(written).text);
+  };
+  // As the scratch file's lines come: the header's files, then the WAV and BGA definitions.
+  if (!k.Pre.empty() && !doc.Pre.empty()) check("プレビュー", OneLineText(doc.Pre));
+  if (!k.Wall.empty() && !doc.Wall.empty()) check("壁紙", OneLineText(doc.Wall));
+  const auto table = [&check](const char* name, const std::vector<DefEntry>& t, int from, int16_t mode) {
+    const int last = std::min<int>(DefNumMax(mode), static_cast<int>(t.size()) - 1);
+    for (int n = from; n <= last; ++n)
+      if (!t[n].File.empty())
+        check(std::string(name) + " " + DefNumToText(static_cast<int16_t>(n), mode), DefinitionFileText(t[n].File));
+  };
+  if (!k.Wav.empty()) table("WAV", doc.Wav, 1, doc.Fmt.WNum);
+  if (!k.Bga.empty()) table("BGA", doc.Bga, 0, doc.Fmt.BNum);
+  return missed;
+}
+
+std::string ScratchNamesQuestion(const std::vector<std::string>& missed) {
+  constexpr size_t kListed = 5;
+  std::string m = "次の" + std::to_string(missed.size()) +
+                  "個のファイル名には、テストプレイ用の一時ファイル（Shift_JIS）に書けない文字があるため、"
+                  "プレイヤーはそのファイルを見つけられません：\r\n";
+  for (size_t i = 0; i < missed.size() && i < kListed; ++i) m += "\r\n" + missed[i];
+  if (missed.size() > kListed) m += "\r\nほか " + std::to_string(missed.size() - kListed) + " 個";
+  return m + "\r\n\r\n譜面ファイルにはそのまま保存されます。このままテストプレイしますか？";
 }
 
 std::string PlayerStartFailure(const std::string& program) {

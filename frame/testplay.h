@@ -43,6 +43,18 @@ std::optional<std::string> ScratchFolderMisnamed(const DocData& doc);
 // that the player will not find the files.
 std::string ScratchFolderQuestion(const std::string& folder, const std::string& written);
 
+// The file names of a chart read with the UTF-8 byte-order mark that the player cannot find
+// through its scratch file, which is CP932 whatever the chart's coding: a definition's file, and
+// the preview's or wallpaper's, on a line the scratch file writes, whose text CP932 does not
+// hold (written as "?" or as a look-alike twin, it names another file). A name CP932 holds is
+// written as its code and found by its text as in a CP932 chart; a name of kept bytes (not
+// UTF-8 on disk) is written as those bytes. Each as "WAV 01　name", in the order of the file's
+// lines. None for a CP932 chart, whose scratch file names its files as the chart file does.
+std::vector<std::string> ScratchNamesMissed(const DocData& doc);
+// The question before such a test play: the first few names, how many there are, and that the
+// player will not find those files.
+std::string ScratchNamesQuestion(const std::vector<std::string>& missed);
+
 // The message for a player that could not be started.
 std::string PlayerStartFailure(const std::string& program);
 // The message for a scratch chart that could not be written (the player is then not started).

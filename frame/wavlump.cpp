@@ -189,7 +189,7 @@ void WavLump::OKButton_Click() {
   std::vector<std::string> files;
   for (int i = 0; i < file1_->count(); ++i)  // list order, not the order of the clicks
     if (file1_->item(i)->isSelected()) files.push_back(BytesOf(file1_->item(i)));
-  const LumpNames names = LumpDefinitionNames(files);
+  const LumpNames names = LumpDefinitionNames(files, doc_.Utf8Bom);
   // The load moves the definitions' folder here. Should the chart lose files by that and the
   // user cancel, the dialog stays open with nothing applied.
   if (!ConfirmDefinitionFolder(doc_, LumpFolder(folder_), LumpFilledFiles(doc_, kind_, startSlot_, names.texts.size())))

@@ -1,9 +1,15 @@
 // The batch load rules: slot rows, the start slot, the pattern and what OK writes.
 #include <gtest/gtest.h>
 
+#include "chartfmt/chartread.h"
+#include "chartfmt/chartwrite.h"
+#include "chartfmt/utils.h"
+#include "deftables/deflists.h"
+#include "deftables/header.h"
 #include "deftables/lump.h"
 #include "deftables_fixture.h"
 #include "platform/core/ansitext.h"
+#include "temp_dir.h"
 
 using namespace mk;
 using deftest::MakeDoc;
@@ -71,7 +77,7 @@ TEST(Lump, FileNamesBecomeTheChartsTextOrAreRefused) {
       "〜.wav",                // UTF-8 whose code page bytes read back as its twin "～"
       "e\xCC\x81.wav",         // UTF-8 with a combining accent
   };
-  const LumpNames got = LumpDefinitionNames(names);
+  const LumpNames got = LumpDefinitionNames(names, false);
   ASSERT_EQ(got.texts.size(), 5u);
   EXPECT_EQ(got.texts[0], "kick.wav");
   EXPECT_EQ(got.texts[1], "音.wav");
@@ -90,6 +96,64 @@ TEST(Lump, FileNamesBecomeTheChartsTextOrAreRefused) {
   EXPECT_EQ(all.find("한10.wav"), std::string::npos);
   EXPECT_NE(all.find("ほか 2 個"), std::string::npos);
   EXPECT_EQ(all.find("定義しました"), std::string::npos);
+}
+
+// A chart read with the UTF-8 byte-order mark holds every name: a UTF-8 name as its text, one in
+// other bytes as those bytes kept; a CP932 chart refuses what its code page cannot hold. An
+// unedited save writes each defined name's bytes as the folder lists them, the reopened chart
+// shows what the window showed, and the look-up finds each file by what the chart says.
+TEST(Lump, TheChartsCodingDecidesWhichNamesItHolds) {
+  const std::string cp932 = "\x83\x5C\x95\x5C.wav";  // "ソ表.wav", second byte a backslash
+  const std::string cp949 = "\xC7\xD1.wav";          // "한.wav"
+  const std::vector<std::string> names = {"kick.wav", "한.wav", "〜.wav", cp932, cp949};
+  testsupport::TempDir dir;
+  for (const std::string& n : names) dir.Write(n, n);
+  const std::string folder = dir.path() + "/";
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 chart" : "CP932 chart");
+    DocData d = MakeDoc();
+    d.Utf8Bom = utf8;
+    const LumpNames got = LumpDefinitionNames(names, utf8);
+    const std::vector<std::string> defined = utf8 ? names : std::vector<std::string>{"kick.wav", cp932, cp949};
+    const std::vector<std::string> refused =
+        utf8 ? std::vector<std::string>{} : std::vector<std::string>{"한.wav", "〜.wav"};
+    EXPECT_EQ(got.refused, refused);
+    ASSERT_EQ(got.texts.size(), defined.size());
+    EXPECT_EQ(got.texts[0], "kick.wav");
+    EXPECT_EQ(got.texts[1], utf8 ? "한.wav" : "ソ表.wav");
+    ASSERT_TRUE(ApplyLump(d, DefKind::Wav, 1, got.texts, dir.path()));
+
+    const std::string file = ChartBytes(d, 0);
+    EXPECT_EQ(file.starts_with("\xEF\xBB\xBF"), utf8);
+    for (size_t i = 0; i < defined.size(); ++i) {
+      EXPECT_NE(file.find("#WAV0" + std::to_string(i + 1) + " " + defined[i] + "\r\n"), std::string::npos) << i;
+      EXPECT_EQ(testsupport::ReadAll(DefFilePath(d.Folder, d.Wav[i + 1].File)), defined[i]) << i;
+    }
+    DocData back = MakeDoc();
+    back.Keys.HSymbol = {"#"};
+    back.Keys.SSymbol = {":"};
+    ASSERT_TRUE(ReadChartText(back, file, ChartCoding::Ansi, false).ok);
+    EXPECT_EQ(back.Utf8Bom, utf8);
+    EXPECT_EQ(back.Wav, d.Wav);
+  }
+}
+
+// The single-file choices take a name as the batch load does: in a UTF-8 chart a name of other
+// bytes is kept as those bytes, where a CP932 chart reads them as its code page.
+TEST(Lump, SingleFileChoicesFollowTheChartsCoding) {
+  const std::string cp932 = "\x83\x5C.bmp", cp949 = "\xC7\xD1.wav";
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 chart" : "CP932 chart");
+    DocData d = MakeDoc();
+    d.Utf8Bom = utf8;
+    d.CurDef = 1;
+    ASSERT_TRUE(ChooseDefFile(d, DefKind::Wav, "/a/" + cp949, cp949));
+    ApplyHeaderFile(d, 3, false, "/a/" + cp932, cp932);
+    EXPECT_EQ(d.Wall == "ソ.bmp", !utf8);
+    const std::string file = ChartBytes(d, 0);
+    EXPECT_NE(file.find("#WAV01 " + cp949 + "\r\n"), std::string::npos);
+    EXPECT_NE(file.find("#BACKBMP " + cp932 + "\r\n"), std::string::npos);
+  }
 }
 
 }  // namespace

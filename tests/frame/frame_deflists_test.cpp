@@ -392,6 +392,43 @@ TEST_F(FrameTest, BatchLoadTakesFilesByTheirNamesBytes) {
   EXPECT_EQ(DefFilePath(d.Folder, back.Wav[25].File), folder + "/" + soHyo);
 }
 
+// In a chart read with the UTF-8 byte-order mark every name is defined, with no warning, and the
+// save writes each name's bytes as the folder lists them.
+TEST_F(FrameTest, BatchLoadInAUtf8ChartDefinesEveryName) {
+  const std::string soHyo = "\x83\x5C\x95\x5C.wav";                                 // "ソ表.wav" in CP932 bytes
+  const std::vector<std::string> names = {"plain.wav", soHyo, "〜.wav", "한.wav"};  // in list order
+  for (const std::string& f : names) dir_.Write("utf8/" + f, "RIFF");
+  const std::string chart =
+      dir_.Write("utf8/song.nxl", "\xEF\xBB\xBF" + testsupport::ReadAll(Sample("nexal_sample.nxl")));
+  ASSERT_TRUE(Start({chart}));
+  DocData& d = g_Docs[g_CurWin];
+  ASSERT_TRUE(d.Utf8Bom);
+  Frame().SelectListRow(DefList::Grid1, 20);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = Frame().findChild<WavLump*>("WavLump");
+    ASSERT_NE(dlg, nullptr);
+    seen = true;
+    EXPECT_EQ(dlg->File1()->count(), 4);
+    dlg->File1()->selectAll();
+    dlg->File1()->setCurrentRow(0, QItemSelectionModel::Select);
+    dlg->OKButton()->click();
+  });
+  Frame().Menu("GridM_WavA")->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(desk_.CountOf(testsupport::CallKind::MessageBox), 0u);
+  EXPECT_EQ(d.Wav[23].File, "한.wav");
+  Frame().SetDirty();
+  Frame().QuerySaveAs();
+  desk_.Verify();
+  const std::string saved = testsupport::ReadAll(chart);
+  ASSERT_TRUE(saved.starts_with("\xEF\xBB\xBF"));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NE(saved.find("#WAV0" + std::string(1, static_cast<char>('K' + i)) + " " + names[i] + "\r\n"),
+              std::string::npos)
+        << i;
+}
+
 // The forms' fixed-pitch Japanese font at 9 points, or the installed gothic that stands in for it.
 void ExpectFixedJapaneseFont(QWidget* w) {
   const QFontInfo info(w->font());

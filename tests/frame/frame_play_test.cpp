@@ -253,6 +253,45 @@ TEST_F(FrameTest, TestPlayOfAChartInAFolderTheScratchFileCannotNameAsksFirst) {
   }
 }
 
+// A chart read with the UTF-8 byte-order mark may name a file the CP932 scratch file cannot: test
+// play asks first, and a cancel writes and starts nothing. A name CP932 holds plays without a
+// question and reaches the player as its code.
+TEST_F(FrameTest, TestPlayOfAUtf8ChartNamingAFileTheScratchFileCannotNameAsksFirst) {
+  WritePlayer(Install());
+  const std::string chart = Install() + "utf8.nxl";
+  testsupport::WriteAll(chart, "\xEF\xBB\xBF" + testsupport::ReadAll(Sample("nexal_sample.nxl")));
+  ASSERT_TRUE(Start({chart}));
+  DocData& d = g_Docs[g_CurWin];
+  ASSERT_TRUE(d.Utf8Bom);
+  d.Wav[1].File = "한.wav";
+  const std::string scratch = ScratchFilePath("temp.tmp");
+  fs::remove(scratch);
+  desk_.ExpectMessageBox(plat::MsgAnswer::Cancel, {.textContains = "WAV 01　한.wav",
+                                                   .title = "確認",
+                                                   .buttons = plat::MsgButtons::OkCancel,
+                                                   .icon = plat::MsgIcon::Exclamation});
+  Frame().Menu("Menu_Play_PlayAll")->trigger();
+  desk_.Verify();
+  EXPECT_EQ(desk_.CountOf(CallKind::StartProgram), 0u);
+  EXPECT_FALSE(fs::exists(scratch));
+
+  desk_.ClearCalls();
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "한.wav", .title = "確認"});
+  Frame().Menu("Menu_Play_PlayHere")->trigger();
+  desk_.Verify();
+  EXPECT_EQ(desk_.CountOf(CallKind::StartProgram), 2u);
+  const std::string written = testsupport::ReadAll(scratch);
+  EXPECT_FALSE(written.starts_with("\xEF\xBB\xBF"));
+  EXPECT_NE(written.find("#SOUND01 ?.wav\r\n"), std::string::npos);
+
+  d.Wav[1].File = "曲.wav";
+  desk_.ClearCalls();
+  Frame().Menu("Menu_Play_PlayAll")->trigger();
+  EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+  EXPECT_EQ(desk_.CountOf(CallKind::StartProgram), 2u);
+  EXPECT_NE(testsupport::ReadAll(scratch).find("#SOUND01 " + plat::EncodeAnsi("曲.wav") + "\r\n"), std::string::npos);
+}
+
 // The scripted desktop that starts programs for real, as the program's own desktop does, and
 // notes how long each start waits for its program to end.
 class StartingDesktop : public testsupport::ScopedDesktop {

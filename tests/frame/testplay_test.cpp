@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 
+#include "chartfmt/chartwrite.h"
 #include "chartview/form1_publish.h"
 #include "frame/testplay.h"
+#include "platform/core/ansitext.h"
 
 using namespace mk;
 
@@ -110,6 +112,79 @@ TEST(TestPlayStarts, AFolderTheScratchFileCannotNameCountsOnlyWhereThePlayerLook
   }
   EXPECT_NE(ScratchFolderQuestion(lost, written).find(lost + "\r\n"), std::string::npos);
   EXPECT_NE(ScratchFolderQuestion(lost, written).find(written + "\r\n"), std::string::npos);
+}
+
+// The scratch file is CP932 whatever the chart's coding: in a UTF-8 chart a file name CP932 does
+// not hold names another file there (a line the scratch file does not write does not count); one
+// it holds, and one of bytes that are not UTF-8, reach the player as its file's name.
+TEST(TestPlayStarts, AUtf8ChartsNamesTheScratchFileCannotNameAreListed) {
+  const std::string cp949 = plat::DecodeUtf8Kept("\xC7\xD1.wav");  // "한.wav" in CP949 bytes, kept
+  const struct {
+    const char* name;
+    std::function<void(DocData&)> define;
+    std::vector<std::string> missed;  // in a UTF-8 chart
+  } cases[] = {
+      {"Korean", [](DocData& d) { d.Wav[1].File = "한.wav"; }, {"WAV 01　한.wav"}},
+      {"a wave dash CP932 writes as its twin", [](DocData& d) { d.Bga[0].File = "〜.bmp"; }, {"BGA 00　〜.bmp"}},
+      {"a combining accent", [](DocData& d) { d.Wav[2].File = "e\xCC\x81.wav"; }, {"WAV 02　e\xCC\x81.wav"}},
+      {"CP932 characters", [](DocData& d) { d.Wav[1].File = "曲～.wav"; }, {}},
+      {"kept bytes", [&](DocData& d) { d.Wav[1].File = cp949; }, {}},
+      {"kept bytes and Korean", [&](DocData& d) { d.Wav[1].File = cp949 + "한"; }, {"WAV 01　" + cp949 + "한"}},
+      {"ASCII", [](DocData& d) { d.Wav[1].File = "kick.wav"; }, {}},
+      {"header files in file order",
+       [](DocData& d) {
+         d.Wav[3].File = "한.wav";
+         d.Pre = "곡.wav";
+         d.Wall = "벽.bmp";
+       },
+       {"プレビュー　곡.wav", "壁紙　벽.bmp", "WAV 03　한.wav"}},
+      {"a wallpaper the script has no line for",
+       [](DocData& d) {
+         d.Keys.Wall.clear();
+         d.Wall = "벽.bmp";
+       },
+       {}},
+      {"a number past the mode's last",
+       [](DocData& d) {
+         d.Fmt.WNum = 0;
+         d.Wav[200].File = "한.wav";
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    for (const bool utf8 : {false, true}) {
+      DocData d;
+      d.Utf8Bom = utf8;
+      d.Keys.Wav = "WAV";
+      d.Keys.Bga = "BMP";
+      d.Keys.Pre = "PREVIEW";
+      d.Keys.Wall = "BACKBMP";
+      d.Fmt.WNum = d.Fmt.BNum = 1;
+      d.Wav.resize(256);
+      d.Bga.resize(256);
+      c.define(d);
+      EXPECT_EQ(ScratchNamesMissed(d), utf8 ? c.missed : std::vector<std::string>{}) << c.name << " " << utf8;
+    }
+  }
+  // What reaches the player: the scratch file holds kept bytes as they are, a CP932 name as its code.
+  DocData d;
+  d.Utf8Bom = true;
+  d.Keys.Wav = d.PKeys.Wav = "WAV";
+  d.Fmt.WNum = 1;
+  d.Wav.resize(256);
+  d.Wav[1].File = cp949;
+  d.Wav[2].File = "曲.wav";
+  const std::string scratch = ChartBytes(d, -1);
+  EXPECT_NE(scratch.find("#WAV01 \xC7\xD1.wav\r\n"), std::string::npos);
+  EXPECT_NE(scratch.find("#WAV02 " + plat::EncodeAnsi("曲.wav") + "\r\n"), std::string::npos);
+
+  std::vector<std::string> many;
+  for (int i = 1; i <= 7; ++i) many.push_back("WAV 0" + std::to_string(i) + "　한" + std::to_string(i) + ".wav");
+  const std::string q = ScratchNamesQuestion(many);
+  EXPECT_NE(q.find("7個のファイル名"), std::string::npos);
+  EXPECT_NE(q.find("\r\nWAV 05　한5.wav\r\n"), std::string::npos);
+  EXPECT_EQ(q.find("한6.wav"), std::string::npos);
+  EXPECT_NE(q.find("ほか 2 個"), std::string::npos);
 }
 
 }  // namespace
