@@ -9,10 +9,10 @@
 
 #include "cdsbuffer.h"
 #include "cdsound.h"
+#include "nonregular_files.h"
 #include "platform/audio/debugout.h"
 #include "platform/audio/nullout.h"
 #include "platform/audio/riff.h"
-#include "special_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -227,7 +227,7 @@ TEST_F(CDSoundTest, ASoundThatIsNoFileIsRefusedAtOnce) {
   CDSound s;
   ASSERT_EQ(s.Init(nullptr, 0, 0), 0);
   testsupport::TempDir dir;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "kick.wav")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir, "kick.wav")) {
     SCOPED_TRACE(f.what);
     EXPECT_EQ(RiffOpen(f.path.c_str()), nullptr);
     for (int stream = 0; stream < 2; ++stream) {

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "chartfmt/globals.h"
+#include "nonregular_files.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/textfile.h"
-#include "special_files.h"
 #include "temp_dir.h"
 
 namespace mk {
@@ -432,7 +432,7 @@ TEST_F(Settings, ARefusedSaveSaysWhetherTheFileOrItsFolderIsTheCause) {
 // once (never waiting on a FIFO, nor reading /dev/zero until memory runs out), and the exit says
 // what the file is and leaves it as it was.
 TEST_F(Settings, ASettingsFileThatIsNoFileGivesTheDefaultsAtOnceAndIsLeftAlone) {
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "x")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir, "x")) {
     SCOPED_TRACE(f.what);
     ASSERT_EQ(std::rename(f.path.c_str(), dir.Path("Mirkan.ini").c_str()), 0);
     testsupport::HangGuard guard;

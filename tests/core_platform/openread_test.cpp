@@ -8,16 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "nonregular_files.h"
 #include "platform/core/profile.h"
 #include "platform/core/textfile.h"
-#include "special_files.h"
 #include "temp_dir.h"
 
 namespace {
 
 TEST(OpenRead, WhatIsNotARegularFileIsRefusedAsWhatItIs) {
   testsupport::TempDir dir;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "a.nxl")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir, "a.nxl")) {
     SCOPED_TRACE(f.what);
     testsupport::HangGuard guard;
     const plat::ReadOpen file = plat::OpenForRead(f.path);
@@ -95,7 +95,7 @@ TEST(OpenRead, NoReaderTakesMoreThanItsBound) {
 // A settings file that is a FIFO or a device gives the defaults at once, and is not replaced.
 TEST(OpenRead, ASettingsFileThatIsNoFileReadsAsEmptyAndIsNotWritten) {
   testsupport::TempDir dir;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "Mirkan.ini")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir, "Mirkan.ini")) {
     SCOPED_TRACE(f.what);
     testsupport::HangGuard guard;
     EXPECT_EQ(plat::ProfileSnapshot(f.path).Get("Default", "MaxWindows", "30", 256), "30");

@@ -20,10 +20,10 @@
 #include "chartview/formglobals.h"
 #include "frame/settings.h"
 #include "frame_fixture.h"
+#include "nonregular_files.h"
 #include "platform/core/ansitext.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/pictureread.h"
-#include "special_files.h"
 
 using namespace mk;
 using testsupport::CallKind;
@@ -435,7 +435,7 @@ TEST_F(HostileTest, ChartPathsThatAreNoReadableChartFile) {
 
   // A FIFO, a device or a socket named like a chart, or a link to one: said as what it is, at once.
   testsupport::TempDir odd;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(odd, "odd.nxl")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(odd, "odd.nxl")) {
     SCOPED_TRACE(f.what);
     testsupport::HangGuard guard(20);
     EXPECT_EQ(OpenReported(f.path, f.words), 0);
@@ -553,7 +553,7 @@ struct PictureCase {
 // A picture's name that is a FIFO, a device, a folder or a socket: refused at once as what it is.
 TEST(HostilePictureFiles, WhatIsNoFileIsRefusedAtOnceAsWhatItIs) {
   testsupport::TempDir dir;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "bg.bmp")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir, "bg.bmp")) {
     SCOPED_TRACE(f.what);
     testsupport::HangGuard guard;
     const plat::PictureRead r = plat::ReadPicture(f.path);

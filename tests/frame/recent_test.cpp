@@ -9,7 +9,7 @@
 #include "chartview/form1_calc.h"
 #include "frame/recent.h"
 #include "frame/settings.h"
-#include "special_files.h"
+#include "nonregular_files.h"
 #include "temp_dir.h"
 
 using namespace mk;
@@ -196,7 +196,7 @@ TEST(RecentTest, OnlyRegularFilesCountAsReadable) {
 // The early check opens as the read does: what is not a file is named, never waited on.
 TEST(RecentTest, WhatIsNotAFileIsNamedAtOnce) {
   testsupport::TempDir dir;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "a.nxl")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir, "a.nxl")) {
     SCOPED_TRACE(f.what);
     testsupport::HangGuard guard;
     std::string reason;

@@ -13,10 +13,10 @@
 #include "chartfmt/defcode.h"
 #include "chartfmt/globals.h"
 #include "chartfmt/scriptread.h"
+#include "nonregular_files.h"
 #include "platform/core/ansitext.h"
 #include "reader_fixture.h"
 #include "shipped.h"
-#include "special_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -248,7 +248,7 @@ TEST(ReaderErrors, MissingFileFailsWithoutALine) {
 // an earlier check): the read itself refuses it at once, naming what it is, and keeps nothing.
 TEST(ReaderErrors, WhatIsNotAFileIsRefusedAtOnceAsWhatItIs) {
   testsupport::TempDir dir;
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir, "x.cht")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir, "x.cht")) {
     SCOPED_TRACE(f.what);
     testsupport::HangGuard guard;
     DocData d = readerfix::StandardScript().Build();

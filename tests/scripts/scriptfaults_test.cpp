@@ -3,9 +3,9 @@
 
 #include "chartfmt/scriptread.h"
 #include "chartfmt/scriptreg.h"
+#include "nonregular_files.h"
 #include "platform/core/ansitext.h"
 #include "script_helpers.h"
-#include "special_files.h"
 #include "temp_dir.h"
 
 using scripttest::ReadBody;
@@ -277,7 +277,7 @@ TEST_F(ScriptWindow, ScriptGoneAfterStartUp) {
 // at once as what it is, the window not opened.
 TEST_F(ScriptWindow, AScriptThatIsNoFileIsRefusedAtOnce) {
   Install("s.dfn", "#DFN\nS\n#EXT TST\n", "S");
-  for (const testsupport::SpecialFile& f : testsupport::MakeSpecialFiles(dir_, "s.dfn")) {
+  for (const testsupport::NonRegularFile& f : testsupport::MakeNonRegularFiles(dir_, "s.dfn")) {
     SCOPED_TRACE(f.what);
     testsupport::HangGuard guard;
     mk::g_ScriptTable[1].Path = f.path;

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "chartfmt/scriptreg.h"
+#include "nonregular_files.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/desktop.h"
 #include "script_helpers.h"
-#include "special_files.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "special_files.h"
+#include "nonregular_files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -59,8 +59,8 @@ HangGuard::~HangGuard() {
 
 bool HangGuard::Fired() const { return g_fired != 0; }
 
-std::vector<SpecialFile> MakeSpecialFiles(const TempDir& dir, const std::string& name) {
-  std::vector<SpecialFile> made;
+std::vector<NonRegularFile> MakeNonRegularFiles(const TempDir& dir, const std::string& name) {
+  std::vector<NonRegularFile> made;
   auto add = [&](const char* what, const char* words, bool ok) {
     if (ok)
       made.push_back({what, dir.Path(std::string(what) + "-" + name), words});

@@ -28,7 +28,7 @@ class HangGuard {
 };
 
 // One path that names something other than a regular file.
-struct SpecialFile {
+struct NonRegularFile {
   const char* what;  // for the test's trace
   std::string path;
   const char* words;  // the word of a refusal that names it ("名前付きパイプ（FIFO）")
@@ -36,6 +36,6 @@ struct SpecialFile {
 
 // In dir, each named <what>-<name> (so an extension of name stays last): a FIFO, a link to a
 // FIFO, a folder, a socket and links to /dev/null and /dev/zero (devices).
-std::vector<SpecialFile> MakeSpecialFiles(const TempDir& dir, const std::string& name);
+std::vector<NonRegularFile> MakeNonRegularFiles(const TempDir& dir, const std::string& name);
 
 }  // namespace testsupport
