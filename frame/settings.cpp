@@ -1,7 +1,6 @@
 #include "frame/settings.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "chartfmt/globals.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/pathtext.h"
+#include "platform/core/places.h"
 #include "platform/core/profile.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vbnum.h"
@@ -289,13 +289,6 @@ bool InstallFolderWritable() {
          faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return home;
-  const passwd* pw = getpwuid(geteuid());
-  return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? std::string(pw->pw_dir) : std::string();
-}
-
 // The values SaveSettings writes, in order; the file is replaced once with all of them.
 class Writes {
  public:
@@ -327,8 +320,7 @@ std::string UserSettingsPath() {
   if (config && config[0] == '/') {
     folder = config;
   } else {
-    const std::string home = HomeFolder();
-    if (home.empty()) return std::string();
+    const std::string home = plat::HomeFolder();
     folder = home + (home.back() == '/' ? "" : "/") + ".config";
   }
   if (folder.back() != '/') folder += '/';
@@ -337,8 +329,7 @@ std::string UserSettingsPath() {
 
 std::string SettingsPath() {
   if (InstallFolderWritable()) return InstallSettingsPath();
-  const std::string own = UserSettingsPath();
-  return own.empty() ? InstallSettingsPath() : own;
+  return UserSettingsPath();
 }
 
 std::string RecentValueText(const std::string& value) {

@@ -56,7 +56,7 @@ void ResetSettings();
 // The install folder's settings file: g_InstallDir + "Mirkan.ini".
 std::string InstallSettingsPath();
 // The user's own settings file: $XDG_CONFIG_HOME/mirkan/Mirkan.ini, with ~/.config where that
-// variable is unset or not an absolute path; empty when no home folder is known.
+// variable is unset or not an absolute path (the home folder as plat::HomeFolder finds it).
 std::string UserSettingsPath();
 // The settings file the program writes: the install folder's where that folder can be written
 // (by the user the program runs as), else the user's own (a shared install).
