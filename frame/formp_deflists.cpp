@@ -14,6 +14,7 @@
 #include "frame/deflistview.h"
 #include "frame/fieldwarn.h"
 #include "frame/formp.h"
+#include "frame/recent.h"
 #include "frame/wavlump.h"
 #include "platform/core/desktop.h"
 #include "platform/core/textfile.h"
@@ -98,6 +99,7 @@ void FormP::Grid_DblClick(DefList l) {
   req.initialDir = start.folder;
   req.initialName = start.name;
   req.mustExist = true;
+  req.places = ChartFolderPlaces(d->FilePath);
   const plat::FileDialogResult r = plat::TheDesktop().OpenFileDialog(req);
   if (r.cancelled) return;
   // The choice moves the definitions' folder: files the chart names may stay behind in the old

@@ -25,6 +25,7 @@
 #include "editing/undo.h"
 #include "frame/fieldwarn.h"
 #include "frame/formp.h"
+#include "frame/recent.h"
 #include "frame/settings.h"
 #include "platform/core/desktop.h"
 #include "platform/core/vbnum.h"
@@ -266,6 +267,7 @@ void FormP::Command_Click(int k) {
   req.initialDir = start.folder;
   req.initialName = start.name;
   req.mustExist = true;
+  req.places = ChartFolderPlaces(d->FilePath);
   const plat::FileDialogResult r = plat::TheDesktop().OpenFileDialog(req);
   // A chosen file moves the definitions' folder (a cancelled dialog only empties the field).
   if (!r.cancelled && !ConfirmDefinitionFolder(*d, ChosenFileFolder(r.path, r.fileTitle), {&field})) return;

@@ -252,7 +252,7 @@ void FormP::QuerySave(int16_t win) {
                    : d.Folder.empty() ? FileFolder(d.FilePath)
                                       : d.Folder;
   req.initialName = d.FileName;
-  req.places = DialogPlaces(d.FilePath);
+  req.places = ChartFolderPlaces(d.FilePath);
   const plat::FileDialogResult r = plat::TheDesktop().SaveFileDialog(req);
   if (r.cancelled) {
     g_SaveCancel = -1;

@@ -70,7 +70,7 @@ void FormP::Menu_File_Open_Click() {
   // header file choices left in the shared dialog is theirs, and so is the folder they start in.
   req.initialDir = LastChartFolder(g_RecentFiles);
   req.mustExist = true;
-  req.places = DialogPlaces(WinAt(g_CurWin) ? g_Docs[g_CurWin].FilePath : std::string());
+  req.places = ChartFolderPlaces(WinAt(g_CurWin) ? g_Docs[g_CurWin].FilePath : std::string());
   const plat::FileDialogResult r = plat::TheDesktop().OpenFileDialog(req);
   if (r.cancelled) return;
   const std::string path = ChartPathCanonical(r.path);

@@ -69,7 +69,7 @@ std::vector<std::string> RecentChartPaths() {
   return paths;
 }
 
-std::vector<std::string> DialogPlaces(const std::string& chartPath) {
+std::vector<std::string> ChartFolderPlaces(const std::string& chartPath) {
   std::vector<std::string> charts;
   if (!chartPath.empty()) charts.push_back(chartPath);
   for (std::string& p : RecentChartPaths()) charts.push_back(std::move(p));

@@ -34,7 +34,7 @@ std::vector<std::string> RecentChartPaths();
 
 // The folders a file dialog offers among its places: that of the chart at chartPath (when not
 // empty), then those of the recent charts, each once.
-std::vector<std::string> DialogPlaces(const std::string& chartPath);
+std::vector<std::string> ChartFolderPlaces(const std::string& chartPath);
 
 // Menu caption of entry index: "&", the index as one upper-case base-16 digit, a blank, then
 // the path as shown (plat::PathShown) with each "&" doubled so that it shows as written.
