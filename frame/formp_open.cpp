@@ -25,24 +25,6 @@
 
 namespace mk {
 
-namespace {
-
-// The question before a chart is saved under a name whose extension other scripts claim and its
-// own script does not: opened again by that name, it would be read by one of them (File > Open,
-// the command line and drops go by the extension). Empty when there is nothing to ask.
-std::string OtherScriptExtensionQuestion(const std::string& path, int16_t own) {
-  const std::string ext = FileExtension(path);
-  if (ext.empty()) return std::string();
-  const std::vector<int16_t> claim = CandidateScripts(ext);
-  if (claim.empty() || std::find(claim.begin(), claim.end(), own) != claim.end()) return std::string();
-  std::string names;
-  for (const int16_t i : claim) names += (names.empty() ? "「" : "、「") + ScriptLabel(g_ScriptTable, i) + "」";
-  return "拡張子「." + plat::PathShown(ext) + "」は " + names + " のファイルです。\r\n" +
-         "この名前で保存すると、次に開くときは " + names + " で読み込まれます。\r\n" + "保存しますか？";
-}
-
-}  // namespace
-
 bool FormP::CheckWindowLimit() {
   if (g_OpenCount < g_MaxWindows && FirstFreeSlot() != 0) return true;
   plat::TheDesktop().MessageBox(WindowLimitText(), "警告", plat::MsgButtons::Ok, plat::MsgIcon::Critical);

@@ -49,6 +49,17 @@ std::vector<int16_t> CandidateScripts(const std::string& ext) {
   return out;
 }
 
+std::string OtherScriptExtensionQuestion(const std::string& path, int16_t own) {
+  const std::string ext = FileExtension(path);
+  if (ext.empty()) return std::string();
+  const std::vector<int16_t> claim = CandidateScripts(ext);
+  if (claim.empty() || std::find(claim.begin(), claim.end(), own) != claim.end()) return std::string();
+  std::string names;
+  for (const int16_t i : claim) names += (names.empty() ? "「" : "、「") + ScriptLabel(g_ScriptTable, i) + "」";
+  return "拡張子「." + plat::PathShown(ext) + "」は " + names + " のファイルです。\r\n" +
+         "この名前で保存すると、次に開くときは " + names + " で読み込まれます。\r\n" + "保存しますか？";
+}
+
 ScriptByExtension ChooseScriptByExtension(const std::string& path, int16_t preferred) {
   const std::string ext = FileExtension(path);
   std::vector<int16_t> claim = ext.empty() ? std::vector<int16_t>() : CandidateScripts(ext);

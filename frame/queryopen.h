@@ -26,6 +26,11 @@ struct ScriptByExtension {
   std::vector<int16_t> candidates;
 };
 ScriptByExtension ChooseScriptByExtension(const std::string& path, int16_t preferred = 0);
+// The question before a chart of script own is saved as path when the path's extension is
+// claimed by other scripts and not by own: opened again by that name, it would be read by one of
+// them (File > Open, the command line and drops go by the extension). Empty when there is
+// nothing to ask.
+std::string OtherScriptExtensionQuestion(const std::string& path, int16_t own);
 
 // Lowest free window number (1-based), or 0 when every slot is taken.
 int16_t FirstFreeSlot();

@@ -79,6 +79,25 @@ TEST(QueryOpenTest, TheExtensionChoosesTheScriptAndThePreferredOneOnlySettlesWha
   g_ScriptCount = 0;
 }
 
+// Save As under a name another script claims asks first; its own script's or nobody's asks nothing.
+TEST(QueryOpenTest, ANameAnotherScriptClaimsIsAskedAbout) {
+  g_ScriptTable = {ScriptEntry{}, ScriptEntry{"/a.dfn", "A", "NXL", ""}, ScriptEntry{"/b.dfn", "B", "SCD,s4k", ""},
+                   ScriptEntry{"/c.dfn", "C", "nxl", ""}};
+  g_ScriptCount = 3;
+  const std::string a = "「" + ScriptLabel(g_ScriptTable, 1) + "」", b = "「" + ScriptLabel(g_ScriptTable, 2) + "」",
+                    c = "「" + ScriptLabel(g_ScriptTable, 3) + "」";
+  EXPECT_EQ(OtherScriptExtensionQuestion("/x/song.nxl", 1), "");  // its own (and another's too)
+  EXPECT_EQ(OtherScriptExtensionQuestion("/x/song.txt", 1), "");  // nobody's
+  EXPECT_EQ(OtherScriptExtensionQuestion("/x/song", 1), "");
+  const std::string one = OtherScriptExtensionQuestion("/x/probe.S4K", 1);
+  EXPECT_NE(one.find("拡張子「.S4K」は " + b + " のファイルです。"), std::string::npos) << one;
+  EXPECT_EQ(one.find(a), std::string::npos) << one;
+  const std::string two = OtherScriptExtensionQuestion("/x/song.nxl", 2);
+  EXPECT_NE(two.find(a + "、" + c), std::string::npos) << two;
+  g_ScriptTable = {ScriptEntry{}};
+  g_ScriptCount = 0;
+}
+
 TEST(QueryOpenTest, DialogShowsTheEndOfALongPath) {
   const std::string forty(40, 'a');
   EXPECT_EQ(ShortPathText(forty), forty);
