@@ -1,12 +1,9 @@
 #include "platform/gfx/pictureread.h"
 
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -237,25 +234,14 @@ PictureRead ReadPicture(const std::string& path) {
                                             : PictureFault::Missing;
     return r;
   }
-  QByteArray bytes;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(file.fd(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      r.fault = PictureFault::Missing;  // it cannot be read
-      return r;
-    }
-    if (n == 0) break;
-    // A file that grows while it is read is held to the same limit.
-    if (bytes.size() + n > SizeLimit()) {
-      r.fault = PictureFault::TooLarge;
-      return r;
-    }
-    bytes.append(chunk, static_cast<qsizetype>(n));
+  // A file that grows while it is read is held to the same limit.
+  std::string bytes;
+  if (!file.ReadAll(bytes)) {
+    r.fault = file.TooLarge() ? PictureFault::TooLarge : PictureFault::Missing;  // Missing: it cannot be read
+    return r;
   }
   file.Close();
-  return Decode(std::move(bytes), false);
+  return Decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), false);
 }
 
 QImage ReadPng(const QString& path) { return ReadFile(path, true).image; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -245,6 +246,11 @@ TEST(PictureFiles, FailuresLeaveThePictureAndTheOldFileAlone) {
   QTemporaryDir dir;
   const std::string base = dir.path().toStdString() + "/";
   std::ofstream(base + "t.txt") << "not a picture";
+  // A file past what a picture may take is refused unread (a sparse file: no disk is spent).
+  ASSERT_GT(QImageReader::allocationLimit(), 0);
+  std::ofstream(base + "big.bmp") << "BM";
+  std::filesystem::resize_file(base + "big.bmp", (static_cast<uintmax_t>(QImageReader::allocationLimit()) << 20) + 1);
+  EXPECT_EQ(plat::ReadPicture(base + "big.bmp").fault, plat::PictureFault::TooLarge);
   Picture png(3, 3, kRed);
   ASSERT_TRUE(png.Image().save(QString::fromStdString(base + "p.png"), "PNG"));
   Picture p(5, 5, kWhite);
