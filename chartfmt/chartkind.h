@@ -13,18 +13,25 @@ namespace mk {
 // Why text cannot be read as a CP932 chart of script's script (its keywords, symbols, channels
 // and lanes; nothing else of the record is looked at), or empty when it can. In this order:
 //  1. A UTF-32 or UTF-16 byte-order mark, or nothing but NUL bytes.
-//  2. The signature of a file a chart folder holds, at the start: RIFF (WAVE, AVI, RMID, WebP),
-//     BMP, PNG, JPEG, GIF, Ogg, FLAC, MP3 (an ID3 tag, or two MPEG audio frame headers in a row
-//     at the first one's length), MIDI, MP4, ASF, MPEG, ZIP, 7z, RAR, gzip, ELF and the ZQ
-//     sound. The reason names the kind (and the size or format a header tells). Each signature
-//     is held to fields text cannot hold (a control byte, a size that agrees with the others),
-//     so a chart whose first line starts with "BM", "PK", "ID3", "RIFF" or "GIF" as text reads.
-//  3. What the first bytes read as: UTF-32 or UTF-16 without a mark (see chartkind.cpp), or
+//  2. The signature of a file a chart folder holds, at the start: pictures (BMP, PNG, JPEG, GIF,
+//     ICO/CUR, TIFF, PSD, PCX, binary PBM/PGM/PPM, and TGA by its header's fields), sounds (WAV
+//     with a valid format chunk, Wave64, Ogg, FLAC, MP3 (an ID3 tag, or two MPEG audio frame
+//     headers in a row at the first one's length), MIDI, AIFF, AU, VOC and the ZQ sound), the
+//     other RIFF forms (AVI, WebP, RMID), videos (MP4, ASF, MPEG), archives and compressed files
+//     (ZIP, 7z, RAR, gzip, xz, bzip2, LZMA, Zstandard, tar, Debian packages), fonts (TrueType,
+//     OpenType, collections, WOFF, WOFF2), PDF, gettext catalogues and ELF programs. The reason
+//     names the kind (and the size or format a header tells, a WAV's format only from fields
+//     that make sense together). Each signature is held to fields text cannot hold (a control
+//     byte, sizes that agree, a checksum), so a chart whose first line starts with "BM", "PK",
+//     "ID3", "RIFF", "GIF", "%PDF-", "BZh" or "P6" as text reads.
+//  3. What the first 64 KB read as: UTF-32 or UTF-16 without a mark (see chartkind.cpp), or
 //     binary content (separate runs of control bytes other than tab, CR, LF and 0x1A, at least
-//     four and more than one per 64 bytes). Such a guess refuses the text only when no line of
-//     its first 64 KB reads as a chart line: a header, definition, echo or channel line of the
-//     script, as the chart reader takes it. A text with chart lines is a chart, whatever control
-//     bytes its other lines hold (form feeds, a NUL in a comment, terminal colour codes).
+//     four and more than one per 64 bytes), refused as "テキストではないファイル" without naming
+//     a kind. Such a guess refuses the text only when no line of the whole text reads as a chart
+//     line: a header, definition, echo or channel line of the script, as the chart reader takes
+//     it. A text with chart lines is a chart, whatever control bytes its other lines hold (form
+//     feeds, a NUL in a comment, terminal colour codes), however far down its first chart line
+//     is. The search is one pass over the text and holds about a line's bytes.
 std::string NotChartText(std::string_view text, const DocData& script);
 
 }  // namespace mk

@@ -251,8 +251,8 @@ struct ChartCase {
 TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays) {
   const ChartCase cases[] = {
       {"empty", "empty.nxl", [] { return std::string(); }, ChartOutcome::Opens, "", -1},
-      {"binary garbage", "garbage.nxl", [] { return Garbage(1 << 16, 3); }, ChartOutcome::Refused, "バイナリファイル",
-       -1},
+      {"binary garbage", "garbage.nxl", [] { return Garbage(1 << 16, 3); }, ChartOutcome::Refused,
+       "テキストではないファイル", -1},
       {"a picture", "back.nxl", [] { return Encoded("BMP", 320, 240); }, ChartOutcome::Refused,
        "BMP の画像ファイル（320×240", -1},
       {"NUL bytes", "nul.nxl", [] { return std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23); }, ChartOutcome::Opens, "",

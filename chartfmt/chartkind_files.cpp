@@ -1,0 +1,124 @@
+// Signatures of videos, archives and compressed files, fonts, documents and programs.
+#include <algorithm>
+
+#include "chartfmt/chartkind_internal.h"
+
+namespace mk::chartkind {
+
+namespace {
+
+constexpr size_t kLook = 64 * 1024;  // how far a control byte is looked for behind a signature of letters
+
+std::string VideoKind(const Bytes& b) {
+  if (b.Has(4, "ftyp") && b.Be32(0) >= 8 && b.Be32(0) <= 4096) return Named("MP4 の動画");
+  if (b.Has(0, std::string_view("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)))
+    return Named("WMV/ASF の動画");
+  if (b.Has(0, std::string_view("\0\0\x01\xBA", 4)) || b.Has(0, std::string_view("\0\0\x01\xB3", 4)))
+    return Named("MPEG の動画");
+  return {};
+}
+
+// tar: "ustar" at 257 and a header checksum (octal, at 148) that agrees with the header's bytes,
+// the checksum's own eight counted as blanks.
+bool IsTar(const Bytes& b) {
+  if (b.s.size() < 512 || !b.Has(257, "ustar")) return false;
+  uint32_t stored = 0;
+  size_t i = 148;
+  while (i < 156 && b.At(i) == ' ') ++i;
+  const size_t digits = i;
+  for (; i < 156 && b.At(i) >= '0' && b.At(i) <= '7'; ++i) stored = stored * 8 + (b.At(i) - '0');
+  if (i == digits || (i < 156 && b.At(i) != 0 && b.At(i) != ' ')) return false;
+  uint32_t sum = 0;
+  int32_t signedSum = 0;
+  for (size_t k = 0; k < 512; ++k) {
+    const bool field = k >= 148 && k < 156;
+    sum += field ? ' ' : b.At(k);
+    signedSum += field ? ' ' : static_cast<signed char>(b.At(k));  // as some old writers sum
+  }
+  return stored == sum || static_cast<int32_t>(stored) == signedSum;
+}
+
+std::string ArchiveKind(const Bytes& b) {
+  if (b.Has(0, "PK\x03\x04") || b.Has(0, "PK\x05\x06") || b.Has(0, "PK\x07\x08")) return Named("ZIP の圧縮");
+  if (b.Has(0, "7z\xBC\xAF\x27\x1C")) return Named("7z の圧縮");
+  if (b.Has(0, std::string_view("Rar!\x1A\x07\x00", 7)) || b.Has(0, std::string_view("Rar!\x1A\x07\x01\x00", 8)))
+    return Named("RAR の圧縮");
+  if (b.Has(0, "\x1F\x8B\x08")) return Named("gzip の圧縮");
+  // xz: the magic with its NUL, then the stream flags (a zero byte and a check type).
+  if (b.Has(0, std::string_view("\xFD"
+                                "7zXZ\0\0",
+                                7)) &&
+      b.At(7) <= 0x0F)
+    return Named("xz の圧縮");
+  // bzip2: "BZh", the block size, then the first block's magic (letters too) and behind its CRC
+  // the top bits of the block's origin pointer (under 900000), which make a control byte; or the
+  // end-of-stream magic of an empty stream.
+  if (b.Has(0, "BZh") && b.At(3) >= '1' && b.At(3) <= '9' &&
+      ((b.Has(4, "1AY&SY") && b.s.size() > 14 && b.At(14) < 7) || b.Has(4, "\x17\x72\x45\x38\x50\x90")))
+    return Named("bzip2 の圧縮");
+  // LZMA (.lzma): a properties byte, a dictionary of 2^n or 3 * 2^(n-1) bytes from 4 KB up, the
+  // uncompressed size, unknown (all ones) or under 2^48, and the coded data's first byte, a zero.
+  if (const uint32_t dict = b.Le32(1); b.At(0) < 225 && b.s.size() > 13 && b.At(13) == 0 && dict >= 4096) {
+    const uint32_t low = dict & (0u - dict);
+    const bool unknown = b.Le32(5) == 0xFFFFFFFFu && b.Le32(9) == 0xFFFFFFFFu;
+    if ((dict == low || dict == 3 * low) && (unknown || b.Le16(11) == 0)) return Named("LZMA の圧縮");
+  }
+  // Zstandard: the magic (0xFD is no CP932 byte), then a frame header whose reserved bit is clear.
+  if (b.Has(0, "\x28\xB5\x2F\xFD") && (b.At(4) & 0x08) == 0 && b.s.size() > 5) return Named("Zstandard の圧縮");
+  if (IsTar(b)) return Named("tar のアーカイブ");
+  // A Debian package: an ar archive whose first member is "debian-binary"; its other members are
+  // compressed, so a control byte follows.
+  if (b.Has(0, "!<arch>\ndebian-binary") && b.Has(66, "`\n") && HasControlByte(b.s, 68, kLook))
+    return Named("Debian のパッケージ");
+  return {};
+}
+
+// TrueType and OpenType: a version, a table count of 1 or more and the binary-search fields
+// that follow from it; a collection's version; WOFF's table count and reserved zeros.
+std::string FontKind(const Bytes& b) {
+  const bool sfnt = b.Has(0, std::string_view("\0\1\0\0", 4)) || b.Has(0, "OTTO") || b.Has(0, "true");
+  if (sfnt) {
+    const uint32_t tables = b.Be16(4);
+    uint32_t power = 1, log2 = 0;
+    while (power * 2 <= tables) power *= 2, ++log2;
+    if (tables != 0 && b.Be16(6) == power * 16 && b.Be16(8) == log2 && b.Be16(10) == tables * 16 - power * 16)
+      return Named(b.Has(0, "OTTO") ? "OpenType のフォント" : "TrueType のフォント");
+  }
+  if (b.Has(0, "ttcf") && (b.Be32(4) == 0x10000 || b.Be32(4) == 0x20000) && b.Be32(8) != 0 && b.Be32(8) < 0x10000)
+    return Named("TrueType のフォント", "コレクション");
+  if ((b.Has(0, "wOFF") || b.Has(0, "wOF2")) && b.Be16(12) != 0 && b.Be16(14) == 0)
+    return Named(b.Has(0, "wOFF") ? "WOFF のフォント" : "WOFF2 のフォント");
+  return {};
+}
+
+std::string DocumentKind(const Bytes& b) {
+  // PDF: the version, then a control byte in the compressed streams, or the end mark at the end.
+  const std::string_view s = b.s;
+  if (b.Has(0, "%PDF-") && b.At(5) - '0' <= 9 && b.At(6) == '.' && b.At(7) - '0' <= 9 &&
+      (HasControlByte(s, 8, kLook) || s.substr(s.size() - std::min<size_t>(s.size(), 1024)).find("%%EOF") != s.npos))
+    return Named("PDF の文書");
+  // A gettext catalogue (.mo): the magic either way round, revision 0 or 1, and its string
+  // tables past the 28-byte header.
+  const bool le = b.Le32(0) == 0x950412DEu, be = b.Be32(0) == 0x950412DEu;
+  if (le || be) {
+    auto at = [&](size_t i) { return le ? b.Le32(i) : b.Be32(i); };
+    if ((at(4) >> 16) <= 1 && at(12) >= 28 && at(16) >= 28) return Named("gettext の翻訳", ".mo");
+  }
+  return {};
+}
+
+std::string ProgramKind(const Bytes& b) {
+  if (b.Has(0, "\x7F\x45LF") && b.At(4) - 1 <= 1 && b.At(5) - 1 <= 1)  // ELF: 32 or 64 bits, either byte order
+    return Named("ELF の実行", "プログラム");
+  return {};
+}
+
+}  // namespace
+
+std::string FileSignature(const Bytes& b) {
+  for (auto kind : {VideoKind, ArchiveKind, FontKind, DocumentKind, ProgramKind})
+    if (std::string why = kind(b); !why.empty()) return why;
+  return {};
+}
+
+}  // namespace mk::chartkind

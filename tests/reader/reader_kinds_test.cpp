@@ -1,0 +1,211 @@
+// What the reader calls a file it refuses: a few bytes of each signature, and texts that only
+// start like one, or hold their first chart line far down.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "chartfmt/chartio.h"
+#include "chartfmt/chartread.h"
+#include "reader_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Le(uint32_t v, int bytes) {
+  std::string b;
+  for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return b;
+}
+std::string Be(uint32_t v, int bytes) {
+  std::string b;
+  for (int i = bytes - 1; i >= 0; --i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return b;
+}
+
+// Bytes of the kind a compressor or a sound coder writes: every value, control bytes among them.
+std::string Coded(size_t n) {
+  std::string out(n, '\0');
+  uint32_t x = 12345;
+  for (char& c : out) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  return out;
+}
+
+// A WAV file whose format chunk holds the given fields, and some data.
+std::string WaveFields(uint32_t tag, uint32_t channels, uint32_t rate, uint32_t align, uint32_t bits,
+                       const std::string& extra = {}) {
+  const std::string fmt =
+      Le(tag, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * align, 4) + Le(align, 2) + Le(bits, 2) + extra;
+  const std::string data = Coded(400);
+  return "RIFF" + Le(static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size()), 4) + "WAVE" + "fmt " +
+         Le(static_cast<uint32_t>(fmt.size()), 4) + fmt + "data" + Le(static_cast<uint32_t>(data.size()), 4) + data;
+}
+
+// A tar archive of one file: its header (checksum made as a writer makes it) and the contents.
+std::string Tar() {
+  std::string h(512, '\0');
+  auto put = [&](size_t at, const std::string& s) { h.replace(at, s.size(), s); };
+  put(0, "chart.cht");
+  put(100, "0000644");
+  put(108, "0001750");
+  put(116, "0001750");
+  put(124, "00000000024");
+  put(136, "14712345670");
+  put(156, "0");
+  put(257, "ustar"s + '\0' + "00");
+  h.replace(148, 8, 8, ' ');
+  uint32_t sum = 0;
+  for (char c : h) sum += static_cast<unsigned char>(c);
+  char field[8];
+  std::snprintf(field, sizeof field, "%06o", sum);
+  put(148, std::string(field, 6) + '\0' + ' ');
+  return h + "#TITLE in a tar\r\n" + std::string(512 - 16, '\0');
+}
+
+const std::string kChart = "#TITLE t\r\n#00111:01\r\n";
+
+// Lines of a chart as a text editor with colours leaves them: comments between escape codes.
+std::string ColouredComments(size_t bytes) {
+  std::string out;
+  for (int i = 0; out.size() < bytes; ++i)
+    out += "; \x1B[3" + std::to_string(i % 8) + "mnote " + std::to_string(i) + "\x1B[0m\r\n";
+  return out;
+}
+
+TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
+  const std::string gif9000 = "GIF89a" + Le(9000, 2) + Le(300, 2) + "\xF7\0\0"s + Coded(768) + "\x2C" + Coded(200);
+  const std::string ico =
+      "\0\0\1\0\1\0"s + "\x10\x10\0\0"s + Le(1, 2) + Le(32, 2) + Le(1128, 4) + Le(22, 4) + Coded(300);
+  const std::string cur = "\0\0\2\0\1\0"s + "\x20\x20\0\0"s + Le(3, 2) + Le(5, 2) + Le(744, 4) + Le(22, 4) + Coded(300);
+  const std::string tga = "\0\0\x02"s + std::string(9, '\0') + Le(2, 2) + Le(2, 2) + "\x18\x20"s + Coded(12);
+  std::string pcx = "\x0A\x05\x01\x08"s + Le(0, 2) + Le(0, 2) + Le(63, 2) + Le(31, 2) + Le(72, 2) + Le(72, 2);
+  pcx += std::string(48, '\0') + '\0' + '\x03' + Le(64, 2) + Le(1, 2) + std::string(58, '\0') + Coded(300);
+  const std::string psd =
+      "8BPS"s + Be(1, 2) + std::string(6, '\0') + Be(3, 2) + Be(480, 4) + Be(640, 4) + Be(8, 2) + Be(3, 2) + Coded(200);
+  const std::string sfntDir = Be(9, 2) + Be(128, 2) + Be(3, 2) + Be(16, 2) + Coded(300);  // nine tables
+  const std::string mo = Le(0x950412DE, 4) + Le(0, 4) + Le(2, 4) + Le(28, 4) + Le(44, 4) + Le(0, 4) + Le(60, 4);
+  const std::string moBe = Be(0x950412DE, 4) + Be(0, 4) + Be(2, 4) + Be(28, 4) + Be(44, 4) + Be(0, 4) + Be(60, 4);
+  const std::string deb =
+      "!<arch>\ndebian-binary   1342943816  0     0     100644  4         `\n2.0\n"
+      "control.tar.xz  1342943816  0     0     100644  1000      `\n"s +
+      "\xFD"
+      "7zXZ\0\0\x04"s +
+      Coded(300);
+  const std::string w64 = "riff\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\0\0"s + Le(600, 4) + Le(0, 4) +
+                          "wave\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A"s +
+                          "fmt \xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\xD4\x30\x8A"s + Le(40, 4) + Le(0, 4) + Le(1, 2) +
+                          Le(2, 2) + Le(48000, 4) + Le(192000, 4) + Le(4, 2) + Le(16, 2) + Coded(300);
+  const std::string farChart = ColouredComments(100 * 1024) + kChart;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // the whole message, or empty: the text reads
+  } cases[] = {
+      // Pictures.
+      {"GIF 9000 pixels wide", gif9000, "GIF の画像ファイル（9000×300）で、譜面のテキストではありません"},
+      {"ICO", ico, "ICO のアイコンファイル（16×16）で、譜面のテキストではありません"},
+      {"CUR", cur, "CUR のカーソルファイル（32×32）で、譜面のテキストではありません"},
+      {"TIFF, little end first", "II*\0"s + Le(8, 4) + Coded(200),
+       "TIFF の画像ファイルで、譜面のテキストではありません"},
+      {"TIFF, big end first", "MM\0*"s + Be(8, 4) + Coded(200), "TIFF の画像ファイルで、譜面のテキストではありません"},
+      {"TGA", tga, "TGA の画像ファイル（2×2）で、譜面のテキストではありません"},
+      {"PCX", pcx, "PCX の画像ファイル（64×32）で、譜面のテキストではありません"},
+      {"PSD", psd, "PSD の画像ファイル（640×480）で、譜面のテキストではありません"},
+      {"binary PPM", "P6\n# made by hand\n2 1\n255\n" + Coded(6),
+       "PPM の画像ファイル（2×1）で、譜面のテキストではありません"},
+      {"binary PGM of light grey", "P5 2 2 255\n\xC8\xC8\xC8\xC8"s,
+       "PGM の画像ファイル（2×2）で、譜面のテキストではありません"},
+      {"binary PBM", "P4\n16 2\n\x01\xFF\x80\x00"s, "PBM の画像ファイル（16×2）で、譜面のテキストではありません"},
+      // Sounds.
+      {"WAV of GSM 6.10", WaveFields(0x31, 1, 8000, 65, 0, Le(2, 2) + Le(320, 2)),
+       "WAV の音声ファイル（GSM 6.10 モノラル 8000 Hz）で、譜面のテキストではありません"},
+      {"WAV of floats", WaveFields(3, 2, 48000, 8, 32),
+       "WAV の音声ファイル（32 ビット浮動小数点 ステレオ 48000 Hz）で、譜面のテキストではありません"},
+      {"WAV of 24-bit PCM, extensible",
+       WaveFields(0xFFFE, 6, 96000, 18, 24, Le(22, 2) + Le(24, 2) + Le(0x3F, 4) + Le(1, 2) + Coded(14)),
+       "WAV の音声ファイル（24 ビット 6 チャンネル 96000 Hz）で、譜面のテキストではありません"},
+      {"WAV of 12-bit PCM, a format no player knows", WaveFields(1, 1, 22050, 2, 12),
+       "WAV の音声ファイルで、譜面のテキストではありません"},
+      {"WAV of an unknown codec", WaveFields(0x1234, 2, 44100, 4, 16),
+       "WAV の音声ファイルで、譜面のテキストではありません"},
+      {"WAV with a list chunk before its format",
+       "RIFF"s + Le(200, 4) + "WAVELIST" + Le(4, 4) + "INFO" + "fmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) + Le(8000, 4) +
+           Le(8000, 4) + Le(1, 2) + Le(8, 2) + "data" + Le(100, 4) + Coded(100),
+       "WAV の音声ファイル（8 ビット モノラル 8000 Hz）で、譜面のテキストではありません"},
+      {"Wave64", w64, "Wave64 の音声ファイル（16 ビット ステレオ 48000 Hz）で、譜面のテキストではありません"},
+      {"AIFF", "FORM"s + Be(300, 4) + "AIFFCOMM" + Be(18, 4) + Be(1, 2) + Be(100, 4) + Be(16, 2) + Coded(210),
+       "AIFF の音声ファイルで、譜面のテキストではありません"},
+      {"AU", ".snd"s + Be(24, 4) + Be(0xFFFFFFFF, 4) + Be(3, 4) + Be(8000, 4) + Be(1, 4) + Coded(200),
+       "AU の音声ファイルで、譜面のテキストではありません"},
+      {"VOC", "Creative Voice File\x1A"s + Le(26, 2) + Le(0x010A, 2) + Le(0x1129, 2) + Coded(200),
+       "VOC の音声ファイルで、譜面のテキストではありません"},
+      // Archives, fonts, documents.
+      {"tar", Tar(), "tar のアーカイブファイルで、譜面のテキストではありません"},
+      {"xz",
+       "\xFD"
+       "7zXZ\0\0\x04"s +
+           Coded(200),
+       "xz の圧縮ファイルで、譜面のテキストではありません"},
+      {"bzip2", "BZh91AY&SY\x8C\x1E\x2A\x77\x00\x01"s + Coded(200),
+       "bzip2 の圧縮ファイルで、譜面のテキストではありません"},
+      {"LZMA", "\x5D\0\0\x80\0"s + std::string(8, '\xFF') + '\0' + Coded(200),
+       "LZMA の圧縮ファイルで、譜面のテキストではありません"},
+      {"Zstandard", "\x28\xB5\x2F\xFD\x24\x10"s + Coded(200),
+       "Zstandard の圧縮ファイルで、譜面のテキストではありません"},
+      {"Debian package", deb, "Debian のパッケージファイルで、譜面のテキストではありません"},
+      {"TrueType", "\0\1\0\0"s + sfntDir, "TrueType のフォントファイルで、譜面のテキストではありません"},
+      {"OpenType", "OTTO" + sfntDir, "OpenType のフォントファイルで、譜面のテキストではありません"},
+      {"TrueType collection", "ttcf"s + Be(0x10000, 4) + Be(2, 4) + Coded(100),
+       "TrueType のフォントファイル（コレクション）で、譜面のテキストではありません"},
+      {"WOFF", "wOFF\0\1\0\0"s + Be(600, 4) + Be(9, 2) + Be(0, 2) + Coded(300),
+       "WOFF のフォントファイルで、譜面のテキストではありません"},
+      {"WOFF2", "wOF2OTTO"s + Be(600, 4) + Be(9, 2) + Be(0, 2) + Coded(300),
+       "WOFF2 のフォントファイルで、譜面のテキストではありません"},
+      {"PDF",
+       "%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n1 0 obj\r\n<< /Length 200 /Filter /FlateDecode >>\r\nstream\r\n"s + Coded(200),
+       "PDF の文書ファイルで、譜面のテキストではありません"},
+      {"PDF of text alone", "%PDF-1.1\n1 0 obj\n<< >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n",
+       "PDF の文書ファイルで、譜面のテキストではありません"},
+      {"gettext catalogue", mo + Coded(100), "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
+      {"gettext catalogue, big end first", moBe + Coded(100),
+       "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
+      // No signature: not text, and called no kind.
+      {"compressed bytes without a header", Coded(4000), "テキストではないファイルで、譜面のテキストではありません"},
+      {"coloured comments alone, 100 KB", ColouredComments(100 * 1024),
+       "テキストではないファイルで、譜面のテキストではありません"},
+      // Charts that start like a signature, or whose first chart line comes late.
+      {"a title line \"RIFF-2. WAVE mix notes\"", "RIFF-2. WAVE mix notes\r\n" + kChart, ""},
+      {"\"RIFF\" and \"WAVEfmt \" in letters", "RIFF1234WAVEfmt 16 bytes\r\n" + kChart, ""},
+      {"\"RIFF\" and \"AVI \" in letters", "RIFF1234AVI LIST of songs\r\n" + kChart, ""},
+      {"\"FORM\" and \"AIFF\" in letters", "FORM1234AIFFCOMM notes\r\n" + kChart, ""},
+      {"\"%PDF-1.4\" as a title", "%PDF-1.4 score sheet\r\n" + kChart, ""},
+      {"\"BZh91AY&SY\" as a title", "BZh91AY&SY notes\r\n" + kChart, ""},
+      {"\"P6\" and a header in letters", "P6\n2 1\n255\n" + kChart, ""},
+      {"\"P5 notes\"", "P5 notes\r\n" + kChart, ""},
+      {"\"8BPS\" as a title", "8BPS song\r\n" + kChart, ""},
+      {"\"!<arch>\" and \"debian-binary\" in letters",
+       "!<arch>\ndebian-binary   1342943816  0     0     100644  4         `\n2.0\n" + kChart, ""},
+      {"\"ustar\" at 257 without a checksum",
+       std::string(257, ';') + "ustar\r\n" + std::string(300, ';') + "\r\n" + kChart, ""},
+      {"\".snd\" and \"Creative Voice File\"", ".snd Creative Voice File\x1A\r\n" + kChart, ""},
+      {"\"wOFF\" and \"ttcf\"", "wOFF ttcf OTTO true\r\n" + kChart, ""},
+      {"\"GIF89a\" and a 9000-wide size in letters", "GIF89a(#,#\r\n;\r\n" + kChart, ""},
+      {"chart lines after 100 KB of coloured comments", farChart, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mk::DocData d = readerfix::StandardScript().Build(3);
+    const mk::ChartReadResult r = mk::ReadChartText(d, c.bytes, mk::ChartCoding::Ansi, false);
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(r.ok) << mk::ChartReadMessage(r);
+      EXPECT_EQ(d.Title, "t");
+      continue;
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(mk::ChartReadMessage(r), c.reason);
+  }
+}
+
+}  // namespace
