@@ -7,7 +7,7 @@
 #include "chartview/form1_calc.h"
 #include "frame/recent.h"
 #include "frame/settings.h"
-#include "platform/core/pathtext.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -27,7 +27,7 @@ class NoWindowSteps : public ScriptWindowSteps {
 };
 
 ScriptMessage ChartFault(const std::string& path, const std::string& reason) {
-  return ScriptError(plat::PathShown(path) + "\r\n" + reason, false);
+  return ScriptError(plat::FileMessage(path, reason), false);
 }
 }  // namespace
 

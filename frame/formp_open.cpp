@@ -201,7 +201,7 @@ int16_t FormP::ReadIntoWindow(ChartReadAhead&& ahead, int16_t target) {
     }
     return 1;
   }
-  plat::TheDesktop().MessageBox(plat::PathShown(path) + "\r\n" + ChartReadMessage(r), "エラー", plat::MsgButtons::Ok,
+  plat::TheDesktop().MessageBox(plat::FileMessage(path, ChartReadMessage(r)), "エラー", plat::MsgButtons::Ok,
                                 plat::MsgIcon::Critical);
   if (Form1* w = WinAt(target)) w->CloseWithoutQuestion();
   return 0;
@@ -235,6 +235,8 @@ void FormP::QuerySave(int16_t win) {
                                       : d.Folder;
   req.initialName = d.FileName;
   req.places = ChartFolderPlaces(d.FilePath);
+  // Replacing a chart another window holds leaves that window apart from its file: said first.
+  req.heldElsewhere = [w](const std::string& p) { return WindowOfFile(p, w) != 0; };
   const plat::FileDialogResult r = plat::TheDesktop().SaveFileDialog(req);
   if (r.cancelled) {
     g_SaveCancel = -1;
@@ -268,7 +270,7 @@ void FormP::QuerySave(int16_t win) {
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, s, 0, &error)) {
     // Not written: the chart stays modified and whoever asked for the save does not go on.
-    plat::TheDesktop().MessageBox(plat::PathShown(path) + "\r\n" + error, "エラー", plat::MsgButtons::Ok,
+    plat::TheDesktop().MessageBox(plat::FileMessage(path, error), "エラー", plat::MsgButtons::Ok,
                                   plat::MsgIcon::Critical);
     g_SaveCancel = -1;
     return;
@@ -295,7 +297,7 @@ void FormP::QuerySaveAs() {
   if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w, true)) return;
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, d.ScriptNo, 0, &error)) {
-    plat::TheDesktop().MessageBox(plat::PathShown(path) + "\r\n" + error, "エラー", plat::MsgButtons::Ok,
+    plat::TheDesktop().MessageBox(plat::FileMessage(path, error), "エラー", plat::MsgButtons::Ok,
                                   plat::MsgIcon::Critical);
     return;
   }

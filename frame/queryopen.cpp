@@ -105,11 +105,12 @@ std::string ChartPathCanonical(const std::string& path) {
   return (isFile ? real / name : real).string();
 }
 
-int16_t WindowOfFile(const std::string& path) {
+int16_t WindowOfFile(const std::string& path, int16_t skip) {
   if (path.empty()) return 0;
   for (size_t i = 0; i < g_SlotUsed.size() && i + 1 < g_Docs.size(); ++i) {
     const DocData& d = g_Docs[i + 1];
-    if (g_SlotUsed[i] != 0 && !d.FilePath.empty() && plat::SameFile(d.FilePath, path))
+    if (static_cast<int>(i + 1) != skip && g_SlotUsed[i] != 0 && !d.FilePath.empty() &&
+        plat::SameFile(d.FilePath, path))
       return static_cast<int16_t>(i + 1);
   }
   return 0;

@@ -49,8 +49,8 @@ std::string CommandLinePath(const std::string& arg, const std::string& cwd);
 std::string ChartPathCanonical(const std::string& path);
 
 // The open window (by g_SlotUsed) whose chart's own file is the file at path, however either path is
-// spelt (links, "." and ".." steps: one device and inode); 0 when none is.
-int16_t WindowOfFile(const std::string& path);
+// spelt (links, "." and ".." steps: one device and inode); 0 when none is. Window skip is left out.
+int16_t WindowOfFile(const std::string& path, int16_t skip = 0);
 
 // The question before a save over the chart file at path (named in full) that changed on disk
 // since its window last read or wrote it (title "確認", OK overwrites, Cancel writes nothing).

@@ -1,6 +1,7 @@
 // Everything that asks the user or talks to the desktop goes through one interface, so that
 // the program uses real dialogs and tests script the answers.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct FileDialogRequest {
   // Folders offered among the dialog's places besides the home folder and the drives (the open
   // chart's folder, the recent charts' folders), as bytes.
   std::vector<std::string> places;
+  // Save dialogs: true for a file another of the program's windows holds, which the question
+  // before replacing it then says (none: not asked).
+  std::function<bool(const std::string& path)> heldElsewhere;
 };
 struct FileDialogResult {
   bool cancelled = true;

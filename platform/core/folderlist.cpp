@@ -89,7 +89,13 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out, bool h
       entry.isFolder = true;
     } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
       struct stat st {};
-      entry.isFolder = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      if (fstatat(fd, e->d_name, &st, 0) == 0) {
+        entry.isFolder = S_ISDIR(st.st_mode);
+      } else {
+        const int err = errno;
+        if (e->d_type == DT_LNK || (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)))
+          entry.linkError = err;
+      }
     }
     out.push_back(std::move(entry));
   }

@@ -10,12 +10,13 @@ namespace plat {
 struct FolderEntry {
   std::string name;  // the file system's bytes
   bool isFolder = false;
+  int linkError = 0;  // a link that leads nowhere: why (ENOENT dangling, ELOOP a loop of links)
 };
 
 // The entries of folder (bytes), "." and ".." left out, and every other hidden (dot) entry unless
-// hidden is set; a link counts as what it points at (a dangling one as a file). Folders come
-// first, then files, each in NaturalLess order. False, with out empty, when the folder cannot be
-// read; error (when given) then receives the system's error number.
+// hidden is set; a link counts as what it points at (one that leads nowhere as a file, with its
+// linkError). Folders come first, then files, each in NaturalLess order. False, with out empty, when the folder cannot
+// be read; error (when given) then receives the system's error number.
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out, bool hidden = false, int* error = nullptr);
 
 // The order names are read in: ASCII letter case ignored, a run of digits by its value (9, 10,

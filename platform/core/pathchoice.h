@@ -2,6 +2,7 @@
 // of the folder shown, its listing and what the name (or location) field holds. The widget only
 // carries the step out, so every rule about a typed name is tested here without widgets.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,17 @@ struct PathChoiceInput {
   std::string text;                       // the field's text (UTF-8)
   std::optional<std::string> fieldBytes;  // the bytes the dialog put in the field (a row's name, the
                                           // preset name, the shown folder) while the field still shows them
+  std::string fieldFolder;                // the folder fieldBytes were put there in ("": folder); in another folder
+                                          // they are the text they show, as if typed
   std::optional<std::string> chosenRow;   // the list's current row (its name's bytes)
   bool chosenIsFolder = false;            // it is a folder, chosen since the field was last edited
   std::string home;                       // the home folder ("~")
   bool save = false;
   bool mustExist = false;       // open: only an existing file is taken
   bool overwritePrompt = true;  // save: an existing name is asked about first
+  bool location = false;        // the text is the location field's: it only moves between folders
+  // True for a file that another of the program's windows holds; the replace question says so.
+  std::function<bool(const std::string& path)> heldElsewhere;
 };
 
 enum class PathAction {
@@ -43,13 +49,18 @@ struct PathStep {
 };
 
 // The step Enter or the button takes. A folder row chosen after the last edit is entered. A file
-// row chosen, or other bytes the dialog put in the field, are taken as they are. Otherwise the
-// text: blanks only are refused; "~" and "~/..." start at home; a last part with "*" or "?" lists
-// its matches; a name made of ".." parts goes up to the nearest folder that still exists; a folder
-// is entered; a name is looked up by its own bytes first (in the listing, then on disk, hidden
-// names too), then by the text the rows show (the chosen row's first), so that of two names that
-// show alike the one whose bytes were typed wins. A path's folder part must exist. An existing
-// name (a dangling link or a link loop too) is asked about before a save replaces it.
+// row chosen, or other bytes the dialog put in the field, are taken as they are while the folder
+// they were chosen in is shown. Otherwise the text: blanks only are refused; "~" and "~/..." start
+// at home; a last part with "*" or "?" lists its matches; a name made of ".." parts goes up to the
+// nearest folder that still exists; a folder is entered; a name is looked up by its own bytes
+// first (in the listing, then on disk, hidden names too), then by the text the rows show (the
+// chosen row's first), so that of two names that show alike the one whose bytes were typed wins.
+// Each folder step of a typed path is looked up the same way in its folder. A path's folder part
+// must exist. An existing name (a dangling link or a link loop too) is asked about before a save
+// replaces it; the question names the whole path when it is not in the folder shown, and says
+// when another window holds the file. Open: a name that cannot be reached says why (a loop of
+// links as such). The location field's text only ever enters a folder or lists a pattern: any
+// other text is said and nothing is taken.
 PathStep DecidePath(const PathChoiceInput& in);
 
 // The folder that "up" from folder reaches: its parent, or where that is gone the nearest folder

@@ -56,8 +56,27 @@ std::string FileErrorWords(int err) {
     case EDQUOT: return "ディスクの空き容量が足りません。";
     case EFBIG: return "ファイルの大きさの上限を超えました。";
     case EIO: return "ディスクの読み書きでエラーが発生しました。";
+    case ENAMETOOLONG: return "ファイル名またはパスが長すぎます。";
+    case ELOOP: return "シンボリックリンクが循環しています。";
+    case EEXIST: return "同じ名前のファイルがあります。";
+    case EBUSY: return "ファイルまたはフォルダが使用中です。";
+    case ETXTBSY: return "実行中のプログラムのファイルです。";
+    case EMLINK: return "リンクの数が上限に達しています。";
+    case EXDEV: return "別のディスクへは移動できません。";
+    case ENOTEMPTY: return "フォルダが空ではありません。";
+    case EMFILE:
+    case ENFILE: return "開いているファイルが多すぎます。";
+    case ENXIO:
+    case ENODEV: return "装置がありません。";
+    case ESTALE: return "ネットワーク上のファイルが見つからなくなりました。";
     default: return "エラーが発生しました（" + std::string(std::strerror(err)) + "）。";
   }
+}
+
+std::string FileMessage(const std::string& path, const std::string& reason) {
+  const std::string shown = PathShown(path);
+  if (!shown.empty() && reason.find(shown) != std::string::npos) return reason;
+  return shown + "\r\n" + reason;
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error, FileStamp* stamp, int* errnum) {

@@ -20,6 +20,10 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // the path, ": " and these words.
 std::string FileErrorWords(int err);
 
+// A message about the file at path: the path as shown, a line break and reason; the reason alone
+// when it names the path already (the read and write doors' reasons do), so the path shows once.
+std::string FileMessage(const std::string& path, const std::string& reason);
+
 // Whole file into memory, through the one door (openread.h). False with a reason ("ファイルを
 //開けません" style texts are the caller's) when the file cannot be opened or read, is not a
 // regular file or is past kTextReadLimit. stamp (when given) receives the file's status as it was

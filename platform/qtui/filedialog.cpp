@@ -137,6 +137,7 @@ PathDialog::PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWi
   Load(folder_);  // one that cannot be read shows the note
   Relist();
   if (!name.empty()) fieldBytes_ = name;
+  fieldFolder_ = folder_;
   nameEdit_->setText(Shown(name));
   for (int i = 0; !name.empty() && i < list_->count(); ++i)
     if (ItemName(list_->item(i)) == name && !ItemIsFolder(list_->item(i))) {
@@ -153,6 +154,7 @@ PathDialog::PathDialog(const FileDialogRequest& req, bool save, AskUser ask, QWi
     if (!folderChosen_) {
       nameEdit_->setText(sel.front()->text());
       fieldBytes_ = ItemName(sel.front());
+      fieldFolder_ = folder_;
     }
     UpdateOkText();
   });
@@ -210,14 +212,21 @@ void PathDialog::Relist() {
                                                                                                : none;
   const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
   const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+  const QIcon brokenIcon = style()->standardIcon(QStyle::SP_FileLinkIcon);
   list_->setUpdatesEnabled(false);
   list_->clear();
   for (const FolderEntry& e : entries_) {
     if (!e.isFolder && !MatchesPatterns(e.name, patterns)) continue;
-    auto* item = new QListWidgetItem(e.isFolder ? folderIcon : fileIcon, Shown(e.name), list_);
+    auto* item = new QListWidgetItem(e.isFolder    ? folderIcon
+                                     : e.linkError ? brokenIcon
+                                                   : fileIcon,
+                                     Shown(e.name), list_);
     item->setData(kNameRole, QByteArray(e.name.data(), static_cast<qsizetype>(e.name.size())));
     item->setData(kFolderRole, e.isFolder);
-    item->setToolTip(e.isFolder ? QStringLiteral("フォルダー") : QString());
+    // A link that leads nowhere says so where it is listed, as choosing it does.
+    item->setToolTip(e.isFolder    ? QStringLiteral("フォルダー")
+                     : e.linkError ? Q("リンクの先を開けません: " + FileErrorWords(e.linkError))
+                                   : QString());
   }
   list_->setUpdatesEnabled(true);
   folderChosen_ = false;
@@ -240,6 +249,7 @@ bool PathDialog::EnterFolder(const std::string& folder) {
       entries_ = std::move(kept);
       note_->setText(keptNote);
       note_->setVisible(noted);
+      folderEdit_->setText(Shown(folder_));  // the field shows the folder the list shows
       Ask(PathShown(folder) + "\nフォルダーを開けません: " + FileErrorWords(err != 0 ? err : ENOENT), MsgButtons::Ok);
       return false;
     }
@@ -282,6 +292,7 @@ void PathDialog::ActivateRow(QListWidgetItem* item) {
   }
   nameEdit_->setText(item->text());
   fieldBytes_ = ItemName(item);
+  fieldFolder_ = folder_;
   TryAccept();
 }
 
@@ -300,6 +311,8 @@ PathChoiceInput PathDialog::Input(const QLineEdit* field) const {
 void PathDialog::TryAccept() {
   PathChoiceInput in = Input(nameEdit_);
   in.fieldBytes = fieldBytes_;
+  in.fieldFolder = fieldFolder_;
+  in.heldElsewhere = req_.heldElsewhere;
   if (const QListWidgetItem* current = list_->currentItem()) {
     in.chosenRow = ItemName(current);
     in.chosenIsFolder = folderChosen_ && ItemIsFolder(current) && current->isSelected();
@@ -311,12 +324,11 @@ void PathDialog::TryAccept() {
 void PathDialog::GoToLocation() {
   PathChoiceInput in = Input(folderEdit_);
   in.fieldBytes = folder_;
+  in.location = true;
   const PathStep step = DecidePath(in);
-  if (step.action == PathAction::Stay) {
-    folderEdit_->setText(Shown(folder_));
-    return;
-  }
   Carry(step, false);
+  // Whatever was refused, the field shows the folder a name typed next goes to.
+  folderEdit_->setText(Shown(folder_));
   if (step.action == PathAction::EnterFolder) list_->setFocus();
 }
 

@@ -54,7 +54,8 @@ class PathDialog : public QDialog {
   void ActivateRow(QListWidgetItem* item);
   // The open or save button, or Enter in the name field: what the name field names.
   void TryAccept();
-  // Enter in the location field: a folder typed there is shown, a file path acts as the name.
+  // Enter in the location field: a folder typed there is shown (a pattern lists its matches); any
+  // other text is said, and the field shows the folder listed again. It never names the file.
   void GoToLocation();
   // What DecidePath needs of the dialog, with field's text.
   PathChoiceInput Input(const QLineEdit* field) const;
@@ -70,6 +71,7 @@ class PathDialog : public QDialog {
   std::vector<FolderEntry> entries_;
   std::vector<std::string> pattern_;       // a typed pattern that stands in for the type's
   std::optional<std::string> fieldBytes_;  // what the name field shows, while the dialog's own
+  std::string fieldFolder_;                // the folder fieldBytes_ were put there in
   bool folderChosen_ = false;              // a folder row chosen since the name was last edited
   bool hidden_ = false;                    // dot names listed (Ctrl+H)
   FileDialogResult result_;

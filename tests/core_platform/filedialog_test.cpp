@@ -366,7 +366,7 @@ TEST_F(FileDialogTest, NaturalOrderAndTypedPatterns) {
   EXPECT_EQ(Items().size(), 5);
 }
 
-// The location field takes a folder typed there, or a file path as the name; Ctrl+L reaches it,
+// The location field takes a folder typed there, never a file; Ctrl+L reaches it,
 // Alt+Up goes up, F5 lists again, Ctrl+H shows hidden names; places go where they say.
 TEST_F(FileDialogTest, LocationKeysAndPlaces) {
   plat::FileDialogRequest req = In(kKo);
@@ -400,10 +400,56 @@ TEST_F(FileDialogTest, LocationKeysAndPlaces) {
   EXPECT_EQ(dlg_->Folder(), dir_.Path(kJa));
   EXPECT_FALSE(Accepted());
 
-  folder->setText(Shown(dir_.Path(kJa) + "/" + kJa + ".nxl"));  // a file path acts as the name
+  folder->setText(Shown(dir_.Path(kJa) + "/" + kJa + ".nxl"));  // a file is no place to go
   Key(folder, Qt::Key_Return);
+  EXPECT_FALSE(Accepted());
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0].text, "フォルダーではありません: " + plat::PathShown(dir_.Path(kJa) + "/" + kJa + ".nxl"));
+  EXPECT_EQ(folder->text(), Shown(dir_.Path(kJa)));
+}
+
+// In the save dialog, a location that is no folder is said and nothing is written; the field
+// then shows the folder listed, where the name typed next is saved.
+TEST_F(FileDialogTest, ALocationThatIsNoFolderWritesNothing) {
+  plat::FileDialogRequest req = In(kKo);
+  req.title = "名前を付けて保存";
+  Show(req, true);
+  auto* folder = Child<QLineEdit>("folder");
+  for (const std::string& typed : {dir_.Path(kKo) + "/Songs2", std::string("sub/none/deeper")}) {
+    SCOPED_TRACE(typed);
+    asked_.clear();
+    folder->setText(QString::fromStdString(typed));
+    Key(folder, Qt::Key_Return);
+    EXPECT_FALSE(Accepted());
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_TRUE(asked_[0].text.starts_with("フォルダーが見つかりません: ")) << asked_[0].text;
+    EXPECT_EQ(dlg_->Folder(), dir_.Path(kKo));
+    EXPECT_EQ(folder->text(), Shown(dir_.Path(kKo)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path(kKo) + "/Songs2"));
+  asked_.clear();
+  Type(QStringLiteral("new.nxl"));
+  EXPECT_TRUE(asked_.empty());
   ASSERT_TRUE(Accepted());
-  EXPECT_EQ(dlg_->Result().path, dir_.Path(kJa) + "/" + kJa + ".nxl");
+  EXPECT_EQ(dlg_->Result().path, dir_.Path(kKo) + "/new.nxl");
+}
+
+// A row chosen in a CP932 folder names its file there; once the folder is left, the name line's
+// text is saved as text typed (UTF-8), as typing it would.
+TEST_F(FileDialogTest, AChosenRowsBytesStayInItsFolder) {
+  plat::FileDialogRequest req = In(kJa);
+  req.title = "名前を付けて保存";
+  Show(req, true);
+  ASSERT_EQ(Items(), QStringList{Shown(kJa + ".nxl")});
+  List()->setCurrentRow(0);
+  EXPECT_EQ(Name()->text(), Shown(kJa + ".nxl"));
+  Key(List(), Qt::Key_Backspace);
+  ASSERT_EQ(dlg_->Folder(), dir_.path());
+  Child<QPushButton>("ok")->click();
+  EXPECT_TRUE(asked_.empty());
+  ASSERT_TRUE(Accepted());
+  EXPECT_EQ(dlg_->Result().path, dir_.Path(plat::PathShown(kJa + ".nxl")));
+  EXPECT_EQ(dlg_->Result().fileTitle, plat::PathShown(kJa + ".nxl"));
 }
 
 // The folder shown (and its parent) removed: up reaches the nearest folder that is left.

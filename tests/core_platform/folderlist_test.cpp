@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "temp_dir.h"
@@ -31,10 +32,14 @@ TEST(FolderList, ListsBytesFoldersFirstWithoutHidden) {
   dir.Write("Zed/x", "");
   ASSERT_EQ(symlink(dir.Path("Zed").c_str(), dir.Path("link").c_str()), 0);
   ASSERT_EQ(symlink(dir.Path("none").c_str(), dir.Path("broken").c_str()), 0);
+  ASSERT_EQ(symlink("loop", dir.Path("loop").c_str()), 0);
   std::vector<plat::FolderEntry> entries;
   ASSERT_TRUE(plat::ListFolder(dir.path(), entries));
   EXPECT_EQ(Names(entries), (std::vector<std::string>{"D:link", "D:w\xb3\xeb\xb7\xa1", "D:Zed", "F:A.nxl", "F:a.nxl",
-                                                      "F:b.nxl", "F:broken", "F:\x83\x5c\x95\x5c.nxl"}));
+                                                      "F:b.nxl", "F:broken", "F:loop", "F:\x83\x5c\x95\x5c.nxl"}));
+  // A link that leads nowhere is listed with the reason: gone, or a loop of links.
+  for (const plat::FolderEntry& e : entries)
+    EXPECT_EQ(e.linkError, e.name == "broken" ? ENOENT : e.name == "loop" ? ELOOP : 0) << e.name;
 
   EXPECT_FALSE(plat::ListFolder(dir.Path("none"), entries));
   EXPECT_TRUE(entries.empty());

@@ -12,6 +12,8 @@ namespace {
 
 const std::string kSongJa = "\x8b\xc8.nxl";  // "曲.nxl" in CP932
 const std::string kSongUtf8 = "曲.nxl";
+const std::string kDrumJa = "\x83\x68\x83\x89\x83\x80.zq";  // "ドラム.zq" in CP932
+const std::string kSoJa = "\x83\x5c";                       // "ソ" in CP932, a folder
 
 class PathChoiceTest : public testing::Test {
  protected:
@@ -23,7 +25,10 @@ class PathChoiceTest : public testing::Test {
     dir_.Write("sub/c.nxl", "");
     dir_.Write("only/" + kSongJa, "");
     dir_.Write("home/docs/x", "");
-    dir_.Write("\x83\x5c/b.nxl", "");  // a folder named in CP932
+    dir_.Write(kSoJa + "/b.nxl", "");  // a folder named in CP932
+    dir_.Write("sounds/" + kDrumJa, "");
+    dir_.Write("twin/" + kSoJa + "/x.nxl", "");  // folders that show alike
+    dir_.Write("twin/ソ/x.nxl", "");
     EXPECT_EQ(symlink(dir_.Path("none").c_str(), dir_.Path("gone.nxl").c_str()), 0);
     EXPECT_EQ(symlink("loop.nxl", dir_.Path("loop.nxl").c_str()), 0);
   }
@@ -39,7 +44,7 @@ class PathChoiceTest : public testing::Test {
   std::vector<plat::FolderEntry> rows_;
 };
 
-enum Mode { kOpen, kOpenExisting, kSave, kSaveNoQuestion };
+enum Mode { kOpen, kOpenExisting, kSave, kSaveNoQuestion, kOpenLocation, kSaveLocation };
 
 TEST_F(PathChoiceTest, TypedNamesAndChosenRows) {
   using A = plat::PathAction;
@@ -54,6 +59,7 @@ TEST_F(PathChoiceTest, TypedNamesAndChosenRows) {
     Mode mode;
     A action;
     std::string toFolder, name, pattern, message;  // message: a part of the text
+    std::string fieldFolder = {};                  // where fieldBytes were chosen ("": here)
   } cases[] = {
       {"empty", "", "", no, no, kSave, A::Stay, "", "", "", ""},
       {"blanks", "", "   ", no, no, kSave, A::Tell, "", "", "", "この名前は使えません"},
@@ -84,7 +90,54 @@ TEST_F(PathChoiceTest, TypedNamesAndChosenRows) {
       {"location unchanged", "", plat::PathShown(d), d, no, kSave, A::EnterFolder, d, "", "", ""},
       {"a path through the folder as it shows", d + "/\x83\x5c", plat::PathShown(d + "/\x83\x5c") + "/b.nxl", no, no,
        kOpenExisting, A::Take, d + "/\x83\x5c", "b.nxl", "", ""},
-      {"location naming a file", "", d + "/a.nxl", no, no, kOpenExisting, A::Take, d, "a.nxl", "", ""},
+      {"a full path in the name line", "", d + "/a.nxl", no, no, kOpenExisting, A::Take, d, "a.nxl", "", ""},
+      // Each folder step of a typed path is found as the list shows it; the bytes typed win.
+      {"a path through a folder shown alike", "", "sounds/ドラム.zq", no, no, kOpenExisting, A::Take, d + "/sounds",
+       kDrumJa, "", ""},
+      {"a path through a CP932 folder", "", "ソ/b.nxl", no, no, kOpenExisting, A::Take, d + "/" + kSoJa, "b.nxl", "",
+       ""},
+      {"an absolute path so", "", d + "/ソ/b.nxl", no, no, kSave, A::AskReplace, d + "/" + kSoJa, "b.nxl", "", ""},
+      {"a pattern in a folder shown alike", "", "ソ/*.nxl", no, no, kOpen, A::Filter, d + "/" + kSoJa, "", "*.nxl", ""},
+      {"a folder typed with a slash", "", "ソ/", no, no, kSave, A::EnterFolder, d + "/" + kSoJa, "", "", ""},
+      {"twin folders: the typed bytes", "", "twin/ソ/x.nxl", no, no, kOpenExisting, A::Take, d + "/twin/ソ", "x.nxl",
+       "", ""},
+      // A row's bytes stand for the name in their folder only; elsewhere the text is typed text.
+      {"a row chosen in another folder", d + "/sub", ja, kSongJa, no, kSave, A::Take, d + "/sub", kSongUtf8, "", "",
+       d + "/only"},
+      {"it finds its twin there by its text", d + "/only", ja, kSongJa, no, kSave, A::AskReplace, d + "/only", kSongJa,
+       "", "", d + "/sub"},
+      // The replace question names a name outside the folder shown with its folder.
+      {"replace in the folder shown", "", "a.nxl", no, no, kSave, A::AskReplace, d, "a.nxl", "",
+       "a.nxl は既に存在します"},
+      {"replace elsewhere", "", "sub/c.nxl", no, no, kSave, A::AskReplace, d + "/sub", "c.nxl", "",
+       d + "/sub/c.nxl は既に存在します"},
+      // Open: a name that cannot be reached says why.
+      {"open a link loop", "", "loop.nxl", no, no, kOpenExisting, A::Tell, "", "", "",
+       "シンボリックリンクが循環しています"},
+      {"open a dangling link", "", "gone.nxl", no, no, kOpenExisting, A::Tell, "", "", "", "ファイルが見つかりません"},
+      // The location field enters folders (and lists patterns); it never takes a name.
+      {"location: no such folder", "", d + "/Songs2", no, no, kSaveLocation, A::Tell, "", "", "",
+       "フォルダーが見つかりません: " + d + "/Songs2"},
+      {"location: none under home", "", "~/newsongs", no, no, kSaveLocation, A::Tell, "", "", "",
+       "フォルダーが見つかりません: " + d + "/home/newsongs"},
+      {"location: a relative name", "", "newsongs", no, no, kSaveLocation, A::Tell, "", "", "",
+       "フォルダーが見つかりません: " + d + "/newsongs"},
+      {"location: none in open", "", "sub/曲B", no, no, kOpenLocation, A::Tell, "", "", "",
+       "フォルダーが見つかりません: " + d + "/sub/曲B"},
+      {"location: a path without its folder", "", "x/y/z", no, no, kSaveLocation, A::Tell, "", "", "",
+       "フォルダーが見つかりません: " + d + "/x/y/z"},
+      {"location: a file", "", d + "/a.nxl", no, no, kSaveLocation, A::Tell, "", "", "", "フォルダーではありません"},
+      {"location: a file in open", "", "sub/c.nxl", no, no, kOpenLocation, A::Tell, "", "", "",
+       "フォルダーではありません"},
+      {"location: a link loop", "", "loop.nxl", no, no, kSaveLocation, A::Tell, "", "", "",
+       "シンボリックリンクが循環しています"},
+      {"location: a folder", "", "sub", no, no, kSaveLocation, A::EnterFolder, d + "/sub", "", "", ""},
+      {"location: a folder shown alike", "", d + "/ソ", no, no, kSaveLocation, A::EnterFolder, d + "/" + kSoJa, "", "",
+       ""},
+      {"location: a pattern", "", "sub/*.nxl", no, no, kSaveLocation, A::Filter, d + "/sub", "", "*.nxl", ""},
+      {"location: a pattern in no folder", "", "nodir/*.nxl", no, no, kSaveLocation, A::Tell, "", "", "",
+       "フォルダーが見つかりません"},
+      {"location: blanks", "", "  ", no, no, kSaveLocation, A::Stay, "", "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,7 +149,9 @@ TEST_F(PathChoiceTest, TypedNamesAndChosenRows) {
       in.chosenRow = c.chosenFolder;
       in.chosenIsFolder = true;
     }
-    in.save = c.mode == kSave || c.mode == kSaveNoQuestion;
+    if (!c.fieldFolder.empty()) in.fieldFolder = c.fieldFolder;
+    in.save = c.mode == kSave || c.mode == kSaveNoQuestion || c.mode == kSaveLocation;
+    in.location = c.mode == kOpenLocation || c.mode == kSaveLocation;
     in.mustExist = c.mode == kOpenExisting;
     in.overwritePrompt = c.mode != kSaveNoQuestion;
     const plat::PathStep s = Decide(in);
@@ -108,6 +163,28 @@ TEST_F(PathChoiceTest, TypedNamesAndChosenRows) {
     EXPECT_EQ(s.pattern, c.pattern);
     EXPECT_NE(s.message.find(c.message), std::string::npos) << s.message;
   }
+}
+
+// The replace question says when another window holds the file, as the caller's test tells.
+TEST_F(PathChoiceTest, TheReplaceQuestionSaysAnotherWindowHoldsTheFile) {
+  std::vector<std::string> asked;
+  plat::PathChoiceInput in;
+  in.save = true;
+  in.heldElsewhere = [&](const std::string& path) {
+    asked.push_back(path);
+    return path == dir_.Path("a.nxl");
+  };
+  for (const char* name : {"a.nxl", "sub/c.nxl"}) {
+    in.text = name;
+    const plat::PathStep s = Decide(in);
+    ASSERT_EQ(s.action, plat::PathAction::AskReplace) << name;
+    EXPECT_EQ(s.message.find("別のウインドウで開いています") != std::string::npos, in.text == "a.nxl") << s.message;
+    EXPECT_TRUE(s.message.ends_with("上書きしますか?")) << s.message;
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{dir_.Path("a.nxl"), dir_.Path("sub/c.nxl")}));
+  in.text = "new.nxl";  // nothing to replace: nothing asked
+  EXPECT_EQ(Decide(in).action, plat::PathAction::Take);
+  EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(PathChoiceTest, UpReachesTheNearestFolderThatExists) {

@@ -123,7 +123,7 @@ TEST(TextFile, FailedWriteLeavesOldFileAndNoLeftovers) {
   EXPECT_FALSE(plat::WriteFileAtomic(dir.Path("nowhere/a.txt"), "data", error));
   EXPECT_EQ(error, dir.Path("nowhere/a.txt") + ": ファイルまたはフォルダがありません。");
   // Any other cause keeps the system's own text, in the user's sentence.
-  EXPECT_EQ(plat::FileErrorWords(EBUSY), "エラーが発生しました（" + std::string(std::strerror(EBUSY)) + "）。");
+  EXPECT_EQ(plat::FileErrorWords(EDOM), "エラーが発生しました（" + std::string(std::strerror(EDOM)) + "）。");
   EXPECT_FALSE(plat::WriteFileAtomic("", "data", error));
   if (::geteuid() != 0) {  // root may write anywhere
     // Read-only file: refused, content kept.
@@ -210,6 +210,30 @@ TEST(TextFile, AtomicWriterInPieces) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// The causes a file dialog, a read or a save meet are said in the program's words, and a message
+// names the path once however its reason was made.
+TEST(TextFile, CommonCausesInOwnWordsAndThePathOnce) {
+  for (const int err :
+       {EISDIR, ENOTDIR, ENOENT,  EACCES, EPERM, EROFS,     ENOSPC, EDQUOT, EFBIG, EIO,    ENAMETOOLONG, ELOOP,
+        EEXIST, EBUSY,   ETXTBSY, EMLINK, EXDEV, ENOTEMPTY, EMFILE, ENFILE, ENXIO, ENODEV, ESTALE}) {
+    const std::string words = plat::FileErrorWords(err);
+    EXPECT_EQ(words.find("エラーが発生しました（"), std::string::npos) << words;
+    EXPECT_EQ(words.find(std::strerror(err)), std::string::npos) << words;
+  }
+  testsupport::TempDir dir;
+  const std::string longName = dir.Path(std::string(300, 'a') + ".nxl");
+  ASSERT_EQ(::symlink("loop.nxl", dir.Path("loop.nxl").c_str()), 0);
+  std::string error, bytes;
+  EXPECT_FALSE(plat::WriteFileAtomic(longName, "x", error));
+  EXPECT_EQ(error, longName + ": ファイル名またはパスが長すぎます。");
+  EXPECT_FALSE(plat::ReadFileBytes(dir.Path("loop.nxl"), bytes, error));
+  EXPECT_EQ(error, dir.Path("loop.nxl") + ": シンボリックリンクが循環しています。");
+  EXPECT_EQ(plat::FileMessage(dir.Path("loop.nxl"), "ファイルを読み込めません（" + error + "）"),
+            "ファイルを読み込めません（" + error + "）");
+  EXPECT_EQ(plat::FileMessage(dir.Path("loop.nxl"), "ファイルが見つかりません"),
+            dir.Path("loop.nxl") + "\r\nファイルが見つかりません");
 }
 
 TEST(TextFile, PathQueries) {

@@ -291,6 +291,17 @@ TEST_F(FrameTest, AFailedSaveKeepsTheMarkTheFileAndTheWindow) {
   EXPECT_EQ(d.FileName, "adir");
   EXPECT_EQ(d.FilePath, folder + "adir");
   EXPECT_TRUE(fs::is_directory(Install() + "samples/adir"));
+
+  // A name the system refuses: the path said once, the reason in the program's words.
+  const std::string tooLong = ChartPathCanonical(folder + std::string(300, 'a') + ".nxl");
+  desk_.ExpectSaveFile(Chosen(tooLong));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         {.text = tooLong + ": ファイル名またはパスが長すぎます。", .title = kError});
+  Frame().QuerySave(-1);
+  desk_.Verify();
+  EXPECT_EQ(g_SaveCancel, -1);
+  g_SaveCancel = 0;
+  EXPECT_EQ(d.Dirty, -1);
 }
 
 TEST_F(FrameTest, OpeningAndSavingAnUnchangedChartGivesWhatTheWriterWrites) {

@@ -237,6 +237,28 @@ TEST_F(SameFileTest, TheStaleOfTwoWindowsOnOneFileAsksAndBothAnswersHold) {
   EXPECT_TRUE(Holds(chart, "#TITLE A\r\n"));
 }
 
+// The save dialog knows which files other windows hold (however the path is spelt), so that its
+// replace question can say so; the window saving is no other window.
+TEST_F(SameFileTest, TheSaveDialogKnowsTheChartsOtherWindowsHold) {
+  const std::string chart = Chart();
+  ASSERT_TRUE(Start({chart}));
+  Frame().Menu_File_New_N_Click(Nexal());
+  Pump();
+  ASSERT_NE(g_CurWin, 1);
+  const std::string spelt = FileFolder(chart) + "/./mine.nxl";
+  for (const int16_t win : {static_cast<int16_t>(g_CurWin), int16_t{1}}) {
+    desk_.ExpectSaveFile(testsupport::Cancelled());
+    Frame().QuerySave(win);
+    g_SaveCancel = 0;
+    const std::vector<testsupport::DesktopCall> calls = desk_.CallsOf(CallKind::SaveFile);
+    ASSERT_FALSE(calls.empty());
+    const plat::FileDialogRequest& req = calls.back().request;
+    ASSERT_TRUE(req.heldElsewhere);
+    EXPECT_EQ(req.heldElsewhere(spelt), win != 1) << win;
+    EXPECT_FALSE(req.heldElsewhere(Sample("nexal_sample.nxl")));
+  }
+}
+
 TEST_F(SameFileTest, TheChartSaveDialogStartsAtTheChartNotAtTheLastDefinitionFile) {
   const std::string chart = Chart();
   ASSERT_TRUE(Start({chart}));
