@@ -68,22 +68,37 @@ std::string TemporaryFolder() {
 
 std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
   std::vector<SaveLeftover> out;
-  const size_t slash = chartPath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : chartPath.substr(0, slash);
-  const std::string name = slash == std::string::npos ? chartPath : chartPath.substr(slash + 1);
+  auto split = [](const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return std::pair{slash == std::string::npos ? std::string(".")
+                     : slash == 0               ? std::string("/")
+                                                : path.substr(0, slash),
+                     slash == std::string::npos ? path : path.substr(slash + 1)};
+  };
+  const auto [folder, name] = split(chartPath);
   if (name.empty()) return out;
-  Scan(folder,
-       {{name + kBackupSuffix, LeftoverKind::ContentBeforeSave},
-        {"." + name + kReplaceTempSuffix, LeftoverKind::ContentBeingSaved}},
-       nullptr, out);
   struct stat chart {};
-  std::unique_ptr<char, void (*)(void*)> resolved(::realpath(folder.c_str(), nullptr), std::free);
-  if (resolved && ::stat(chartPath.c_str(), &chart) == 0) {
+  std::unique_ptr<char, void (*)(void*)> resolved(::realpath(chartPath.c_str(), nullptr), std::free);
+  // A chart reached through a link is written where the link leads: its leftovers are there.
+  std::vector<std::pair<std::string, std::string>> places{{folder, name}};
+  if (resolved && ::stat(resolved.get(), &chart) == 0) {
+    const auto real = split(resolved.get());
+    std::unique_ptr<char, void (*)(void*)> realFolder(::realpath(folder.c_str(), nullptr), std::free);
+    if (!realFolder || real.first != realFolder.get() || real.second != name) places.push_back(real);
+  }
+  for (const auto& [f, n] : places)
+    Scan(f,
+         {{n + kBackupSuffix, LeftoverKind::ContentBeforeSave},
+          {"." + n + kReplaceTempSuffix, LeftoverKind::ContentBeingSaved}},
+         nullptr, out);
+  if (resolved && chart.st_ino != 0) {
+    const auto& [f, n] = places.back();
+    std::unique_ptr<char, void (*)(void*)> realFolder(::realpath(f.c_str(), nullptr), std::free);
     const std::string tmp = TemporaryFolder();
     std::unique_ptr<char, void (*)(void*)> tmpResolved(::realpath(tmp.c_str(), nullptr), std::free);
     // A chart in the temporary folder itself has its backups found above already.
-    if (!tmpResolved || std::string(tmpResolved.get()) != resolved.get())
-      Scan(tmp, {{name + "." + FolderKey(resolved.get()) + kBackupSuffix, LeftoverKind::ContentBeforeSave}}, &chart,
+    if (realFolder && (!tmpResolved || std::string(tmpResolved.get()) != realFolder.get()))
+      Scan(tmp, {{n + "." + FolderKey(realFolder.get()) + kBackupSuffix, LeftoverKind::ContentBeforeSave}}, &chart,
            out);
   }
   std::stable_sort(out.begin(), out.end(), [](const SaveLeftover& a, const SaveLeftover& b) {

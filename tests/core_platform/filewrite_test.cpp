@@ -490,6 +490,11 @@ TEST(FileWriter, TheFinderNamesOnlyThisChartsLeftovers) {
   EXPECT_EQ(found[2].kind, plat::LeftoverKind::ContentBeingSaved);
   EXPECT_EQ(found[2].modified, 1000000);
   EXPECT_TRUE(plat::FindSaveLeftovers(dir.Path("c.nxl")).empty());
+  // Through a link, what the writer left where the link leads.
+  testsupport::TempDir other;
+  const std::string via = other.Path("via.nxl");
+  ASSERT_EQ(::symlink(p.c_str(), via.c_str()), 0);
+  EXPECT_EQ(plat::FindSaveLeftovers(via).size(), 3u);
 }
 
 // The access ACL of path as entries (tag, permissions, id); empty when it has none.
