@@ -9,6 +9,7 @@
 #include "frame/chartprobe.h"
 #include "frame/formp.h"
 #include "frame/frmsplash.h"
+#include "frame/interrupted.h"
 #include "frame/queryopen.h"
 #include "frame/recent.h"
 #include "platform/core/desktop.h"
@@ -25,6 +26,7 @@ std::string Entry(const std::vector<std::string>& list, int i) {
 
 bool FormP::CheckChartReadable(const std::string& path, const std::string& title, int16_t script,
                                ChartReadAhead& ahead) {
+  TellInterruptedSave(path);  // before the read: a backup put back is what it reads
   SetWaitCursor(true);
   const ScriptMessage fault = TryChartRead(path, title, script, &ahead);
   SetWaitCursor(false);

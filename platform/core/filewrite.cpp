@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "openread.h"
 #include "pathtext.h"
+#include "saveleftovers.h"
 #include "textfile.h"
 
 namespace plat {
@@ -24,27 +27,13 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 constexpr const char* kAclName = "system.posix_acl_access";
+constexpr size_t kChunk = size_t{1} << 20;  // what a backup is copied and compared in
+
+WriteStopHook g_stopHook = nullptr;
 
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-mode_t CurrentUmask() {
-  // Read without changing it where the kernel tells; otherwise set and restore.
-  if (FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      if (std::strncmp(line, "Umask:", 6) == 0) {
-        std::fclose(f);
-        return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
-      }
-    }
-    std::fclose(f);
-  }
-  mode_t m = ::umask(022);
-  ::umask(m);
-  return m;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -92,22 +81,111 @@ std::string RandomLetters(size_t n) {
   return out;
 }
 
-// Makes a new file of the user's, mode 0600, under an unused name in folder dirFd: prefix, near,
-// suffix and random letters, or, where that would not fit the file system's name limit, a short
-// name of "mk" and random letters (with prefix and suffix). Gives the descriptor, or -1 and errno.
-int MakeFreshFile(int dirFd, const std::string& prefix, const std::string& near, const std::string& suffix,
+// Makes a new file of the user's, asking for mode (the kernel applies the umask or the folder's
+// default ACL), under an unused name in folder dirFd: prefix, near, suffix and random letters,
+// or, where that would not fit the file system's name limit, a short name of "mk" and random
+// letters (with prefix and suffix). Gives the descriptor, or -1 and errno.
+int MakeFreshFile(int dirFd, const std::string& prefix, const std::string& near, const std::string& suffix, mode_t mode,
                   std::string& name) {
   long most = ::fpathconf(dirFd, _PC_NAME_MAX);
   if (most <= 0) most = NAME_MAX;
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string letters = RandomLetters(6);
+    const std::string letters = RandomLetters(kLeftoverLetters);
     name = prefix + near + suffix + letters;
     if (name.size() > static_cast<size_t>(most)) name = prefix + "mk" + suffix + letters;
-    const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+bool PwriteAll(int fd, const char* p, size_t n, off_t at) {
+  while (n > 0) {
+    const ssize_t put = ::pwrite(fd, p, n, at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    p += put;
+    at += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Up to n bytes of fd from at; fewer only at the end of the file. -1 on a failure.
+ssize_t PreadUpTo(int fd, char* p, size_t n, off_t at) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, p + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// Copies the first size bytes of from into to (both at offset 0), a chunk at a time; size
+// becomes what was there to copy, should the file have shrunk meanwhile. False with errno.
+bool CopyBytes(int from, int to, uint64_t& size) {
+  off_t in = 0, out = 0;
+  bool plain = false;  // the kernel cannot copy between these two: through a buffer
+  std::vector<char> buf;
+  while (static_cast<uint64_t>(in) < size) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(size - static_cast<uint64_t>(in), kChunk));
+    if (!plain) {
+      const ssize_t n = ::copy_file_range(from, &in, to, &out, want, 0);
+      if (n > 0) continue;
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      if (in == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        plain = true;
+        buf.resize(kChunk);
+        continue;
+      }
+      return false;
+    }
+    const ssize_t n = PreadUpTo(from, buf.data(), want, in);
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (!PwriteAll(to, buf.data(), static_cast<size_t>(n), out)) return false;
+    in += n;
+    out += n;
+  }
+  size = static_cast<uint64_t>(in);
+  return true;
+}
+
+// Flushes folder dirFd's entries (a rename into it); a failure loses no data, so it is not said.
+void SyncFolder(int dirFd) {
+  const int dfd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+// Renames from to to in folder dirFd unless to exists. -1 and errno on failure.
+int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
+  if (::renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: the name is checked first (it has random letters in it).
+  if (::faccessat(dirFd, to.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::renameat(dirFd, from.c_str(), dirFd, to.c_str());
+}
+
+// The path of what descriptor fd names, as the kernel tells it ("" when it does not).
+std::string PathOfDescriptor(int fd) {
+  std::string out(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), out.data(), out.size());
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return out;
 }
 
 // Whether a link with status link, in a folder with status folder, is one to follow (the rule is
@@ -212,8 +290,8 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error, WriteKi
   written_ = sentToDisk_ = 0;
   hash_ = BytesHash{};
   stamp_ = FileStamp{};
-  inPlace_ = touched_ = false;
-  oldBytes_.clear();
+  inPlace_ = touched_ = keep_ = stopped_ = false;
+  oldSize_ = 0;
   dirText_ = FolderOf(path);
   name_ = NameOf(path);
   if (path.empty()) {
@@ -277,24 +355,24 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error, WriteKi
     return Refuse(PathShown(path_) + (via.empty() ? "" : "（リンク先: " + PathShown(via) + "）") + ": " +
                       NotRegularWords(st.st_mode),
                   error);
-  const bool keep = exists && kind == WriteKind::UserFile;
-  if (keep) {
+  keep_ = exists && kind == WriteKind::UserFile;
+  if (keep_) {
     // A file the user may not write stays as it is, as an ordinary overwrite would fail.
     if (::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(Cause::File, errno, error);
     mode_ = st.st_mode & 07777;
     // A new file would be the user's, and the other names of the file would keep the old text.
     if (st.st_nlink > 1 || (::geteuid() != 0 && st.st_uid != ::geteuid())) return OpenInPlace(error);
-  } else {
-    mode_ = 0666 & ~CurrentUmask();
   }
-  fd_ = MakeFreshFile(dirFd_, ".", name_, ".tmp", temp_);
+  // A new file is asked for as any program asks (0666), so that the kernel applies the umask or
+  // the folder's default ACL; a replacing one is the user's alone until it has the old one's.
+  fd_ = MakeFreshFile(dirFd_, ".", name_, kReplaceTempSuffix, keep_ ? 0600 : 0666, temp_);
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
-    if (keep && (err == EACCES || err == EPERM)) return OpenInPlace(error);
+    if (keep_ && (err == EACCES || err == EPERM)) return OpenInPlace(error);
     return Fail(Cause::Folder, err, error);
   }
-  if (keep && !TakeOwnerAndAttributes(dirFd_, name_, st, fd_)) {
+  if (keep_ && !TakeOwnerAndAttributes(dirFd_, name_, st, fd_)) {
     CloseFd(fd_);
     ::unlinkat(dirFd_, temp_.c_str(), 0);
     temp_.clear();
@@ -310,42 +388,68 @@ bool AtomicFileWriter::OpenInPlace(std::string& error) {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return Fail(Cause::File, errno, error);
   if (!S_ISREG(st.st_mode)) return Refuse(PathShown(path_) + ": " + NotRegularWords(st.st_mode), error);
-  oldBytes_.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd_, buf, sizeof buf, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Fail(Cause::File, errno, error);
-    if (got == 0) break;
-    oldBytes_.append(buf, static_cast<size_t>(got));
-    at += got;
-  }
+  oldSize_ = static_cast<uint64_t>(st.st_size);
   inPlace_ = true;
-  MakeBackup();
+  if (!MakeBackup(st, error)) return false;
+  if (Stopped(WriteStep::BackupWhole)) return StoppedHere(error);
   return true;
 }
 
-void AtomicFileWriter::MakeBackup() {
-  auto tryIn = [this](int dirFd, const std::string& dirText) {
-    const int fd = MakeFreshFile(dirFd, "", name_, ".bak-", backupName_);
-    if (fd < 0) return false;
-    const bool ok = WriteAll(fd, oldBytes_) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
-      ::unlinkat(dirFd, backupName_.c_str(), 0);
-      return false;
+bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
+  int firstErr = 0;
+  std::string why;
+  // 1: made; 0: not, the reason added to why; -1: stopped by the test seam.
+  auto tryIn = [&](int dirFd, const std::string& dirText, const std::string& near) -> int {
+    std::string hidden;
+    const int fd = MakeFreshFile(dirFd, ".", near, kBackupSuffix, 0600, hidden);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+      // Whoever may read the file may read its backup: its group where the user may give it,
+      // its ACL and its read bits (set last, they bound what the ACL grants).
+      mode_t mode = (old.st_mode & 0444) | S_IRUSR;
+      if (old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~S_IRGRP;
+      CopyAttributes("/proc/self/fd/" + std::to_string(fd_), fd);
+      if (!CopyBytes(fd_, fd, oldSize_)) err = errno != 0 ? errno : EIO;
+      if (err == 0 && Stopped(WriteStep::BackupBeingWritten)) {
+        ::close(fd);
+        return -1;
+      }
+      if (err == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) err = errno;
+      if (::close(fd) != 0 && err == 0) err = errno;
+      const std::string name = hidden.substr(1);  // named only when whole
+      if (err == 0 && RenameNoReplace(dirFd, hidden, name) != 0) err = errno;
+      if (err == 0) {
+        SyncFolder(dirFd);
+        backupDirFd_ = ::dup(dirFd);
+        backupName_ = name;
+        backupPath_ = Joined(dirText, name);
+        return 1;
+      }
+      ::unlinkat(dirFd, hidden.c_str(), 0);
     }
-    backupDirFd_ = ::dup(dirFd);
-    backupPath_ = Joined(dirText, backupName_);
-    return true;
+    if (firstErr == 0) firstErr = err;
+    why += "（" + PathShown(dirText) + ": " + FileErrorWords(err) + "）";
+    return 0;
   };
-  if (tryIn(dirFd_, dirText_)) return;
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = tmp && *tmp == '/' ? tmp : "/tmp";
-  const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  tryIn(dirFd, folder);
-  ::close(dirFd);
+  int made = tryIn(dirFd_, dirText_, name_);
+  if (made == 0) {
+    // In the temporary folder the name tells whose backup it is: the file's name and its folder.
+    const std::string tmp = TemporaryFolder();
+    const int tmpFd = ::open(tmp.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (tmpFd < 0) {
+      why += "（" + PathShown(tmp) + ": " + FileErrorWords(errno) + "）";
+    } else {
+      made = tryIn(tmpFd, tmp, name_ + "." + FolderKey(PathOfDescriptor(dirFd_)));
+      ::close(tmpFd);
+    }
+  }
+  if (made < 0) return StoppedHere(error);
+  if (made > 0) return true;
+  Refuse(PathShown(path_) + ": 書き込む間、元の内容を残しておく場所がないため、保存しませんでした" + why +
+             "。ファイルは変更されていません。空きを作るか、別の場所に保存してください。",
+         error);
+  failed_ = firstErr;
+  return false;
 }
 
 void AtomicFileWriter::DropBackup() {
@@ -355,22 +459,79 @@ void AtomicFileWriter::DropBackup() {
   backupPath_.clear();
 }
 
-bool AtomicFileWriter::RestoreOldBytes() {
-  const char* p = oldBytes_.data();
-  size_t left = oldBytes_.size();
-  off_t at = 0;
-  while (left > 0) {
-    const ssize_t put = ::pwrite(fd_, p, left, at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    p += put;
-    at += put;
-    left -= static_cast<size_t>(put);
+bool AtomicFileWriter::PutBackOldBytes(bool& changed) {
+  changed = false;
+  if (fd_ < 0 || backupDirFd_ < 0 || backupName_.empty()) return false;
+  const int from = ::openat(backupDirFd_, backupName_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (from < 0) return false;
+  // Only what differs is written: a region the failed write never reached is left alone, so a
+  // limit that stopped the write (a full disk, ulimit -f) does not stop the way back.
+  std::vector<char> want(kChunk), have(kChunk);
+  bool ok = true;
+  for (uint64_t at = 0; ok && at < oldSize_;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(oldSize_ - at, kChunk));
+    const off_t where = static_cast<off_t>(at);
+    const ssize_t got = PreadUpTo(fd_, have.data(), n, where);
+    if (PreadUpTo(from, want.data(), n, where) != static_cast<ssize_t>(n) || got < 0) {
+      ok = false;
+      break;
+    }
+    size_t first = 0;
+    while (first < static_cast<size_t>(got) && have[first] == want[first]) ++first;
+    if (first < n) {
+      size_t last = n;
+      if (static_cast<size_t>(got) == n)
+        while (last > first && have[last - 1] == want[last - 1]) --last;
+      changed = true;
+      ok = PwriteAll(fd_, want.data() + first, last - first, where + static_cast<off_t>(first));
+    }
+    at += n;
   }
-  return ::ftruncate(fd_, static_cast<off_t>(oldBytes_.size())) == 0 && ::fsync(fd_) == 0;
+  ::close(from);
+  struct stat st {};
+  if (ok && ::fstat(fd_, &st) != 0) ok = false;
+  if (ok && static_cast<uint64_t>(st.st_size) != oldSize_) {
+    changed = true;
+    ok = ::ftruncate(fd_, static_cast<off_t>(oldSize_)) == 0;
+  }
+  if (ok && changed) ok = ::fsync(fd_) == 0;
+  return ok;
+}
+
+std::string AtomicFileWriter::OldContentWords() {
+  bool changed = false;
+  const bool back = PutBackOldBytes(changed);
+  touched_ = false;
+  if (back) {
+    DropBackup();
+    return changed ? "元の内容に戻しました。" : "ファイルは変更されていません。";
+  }
+  std::string words = "元の内容は " + PathShown(backupPath_) + " に残してあります。";
+  backupName_.clear();  // still needed: it stays
+  return words;
+}
+
+bool AtomicFileWriter::Stopped(WriteStep step) {
+  if (!g_stopHook || !g_stopHook(step)) return false;
+  // As a killed process: the descriptors go, every name stays as it is.
+  CloseFd(fd_);
+  CloseFd(dirFd_);
+  CloseFd(backupDirFd_);
+  temp_.clear();
+  backupName_.clear();
+  touched_ = false;
+  stopped_ = true;
+  return true;
+}
+
+bool AtomicFileWriter::StoppedHere(std::string& error) {
+  error = PathShown(path_) + ": （試験のため途中で止めました）";
+  failed_ = 0;
+  return false;
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
+  if (stopped_) return false;
   if (fd_ < 0 && err_ == 0) err_ = EBADF;
   if (err_ != 0) return false;
   touched_ = true;
@@ -378,8 +539,10 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
     err_ = errno != 0 ? errno : EIO;
     return false;
   }
+  const bool first = written_ == 0 && !bytes.empty();
   written_ += bytes.size();
   hash_.Add(bytes);
+  if (first && Stopped(WriteStep::NewBytesBeingWritten)) return false;
   // Start writing out what has piled up, so that the disk works while the rest is being
   // made and the flush in Commit has little left to wait for. Commit's fsync still decides.
   constexpr uint64_t kStep = uint64_t{4} << 20;
@@ -391,65 +554,67 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
   return true;
 }
 
+bool AtomicFileWriter::FailUnchanged(Cause cause, int err, std::string& error) {
+  Fail(cause, err, error);
+  if (keep_) error += "ファイルは変更されていません。";
+  return false;
+}
+
 bool AtomicFileWriter::Commit(std::string& error) {
+  if (stopped_) return StoppedHere(error);
   if (fd_ < 0 && err_ == 0) err_ = EBADF;
   if (inPlace_ && fd_ >= 0) return CommitInPlace(error);
-  if (err_ != 0) return Fail(Cause::Other, err_, error);
-  // The mode last: a write by anyone but root drops the set-user and set-group bits.
-  if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) return Fail(Cause::Other, errno, error);
+  if (err_ != 0) return FailUnchanged(Cause::Other, err_, error);
+  if (Stopped(WriteStep::NewBytesWhole)) return StoppedHere(error);
+  // The mode last: a write by anyone but root drops the set-user and set-group bits. A new file
+  // keeps the mode the kernel gave it.
+  if ((keep_ && ::fchmod(fd_, mode_) != 0) || ::fsync(fd_) != 0) return FailUnchanged(Cause::Other, errno, error);
   // The file keeps its inode and modification time through the rename.
   const FileStamp written = StampOfOpenFile(fd_, hash_.Value());
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return Fail(Cause::Other, errno, error);
-  if (::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) != 0) return Fail(Cause::Folder, errno, error);
+  if (::close(fd) != 0) return FailUnchanged(Cause::Other, errno, error);
+  if (::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) != 0) return FailUnchanged(Cause::Folder, errno, error);
   temp_.clear();
   stamp_ = written;
+  if (Stopped(WriteStep::Committed)) return StoppedHere(error);
   // Make the new directory entry durable too; a failure here no longer loses data.
-  const int dfd = ::openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  SyncFolder(dirFd_);
   CloseFd(dirFd_);
   return true;
 }
 
 bool AtomicFileWriter::CommitInPlace(std::string& error) {
   int err = err_;
+  if (err == 0 && Stopped(WriteStep::NewBytesWhole)) return StoppedHere(error);
+  touched_ = true;  // the cut to length changes the file even when nothing was written
   if (err == 0 && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) err = errno;
   if (err == 0 && ::fsync(fd_) != 0) err = errno;
   if (err == 0) {
     stamp_ = StampOfOpenFile(fd_, hash_.Value());
+    if (Stopped(WriteStep::Committed)) return StoppedHere(error);
+    touched_ = false;
     CloseFd(fd_);
     CloseFd(dirFd_);
     DropBackup();
-    oldBytes_.clear();
     return true;
   }
-  const bool restored = RestoreOldBytes();
-  touched_ = false;
-  const std::string kept = restored               ? "元の内容に戻しました。"
-                           : !backupPath_.empty() ? "元の内容は " + PathShown(backupPath_) + " に残してあります。"
-                                                  : "元の内容に戻せませんでした。";
-  if (!restored) backupName_.clear();  // a backup still needed stays
+  const std::string kept = OldContentWords();
   Fail(Cause::File, err, error);
   error += kept;
   return false;
 }
 
 void AtomicFileWriter::Abort() {
-  if (inPlace_ && fd_ >= 0 && touched_) {
-    if (!RestoreOldBytes()) backupName_.clear();  // a backup still needed stays
-    touched_ = false;
-  }
+  if (inPlace_ && fd_ >= 0 && touched_) OldContentWords();
   CloseFd(fd_);
   if (!temp_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, temp_.c_str(), 0);
   temp_.clear();
   DropBackup();
   CloseFd(dirFd_);
-  oldBytes_.clear();
 }
+
+void SetWriteStopHookForTests(WriteStopHook hook) { g_stopHook = hook; }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum, WriteKind kind) {
   AtomicFileWriter out;

@@ -1,5 +1,7 @@
 // Reading and writing text files line by line, CP932 on disk, UTF-8 in memory.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +55,20 @@ enum class WriteKind {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum = nullptr,
                      WriteKind kind = WriteKind::UserFile);
 
+// The steps of a write, in the order they happen, for the test seam below.
+enum class WriteStep {
+  BackupBeingWritten,    // in place: the backup holds the old bytes under its hidden name, unflushed
+  BackupWhole,           // in place: the backup is whole under its name; the file is untouched
+  NewBytesBeingWritten,  // the first new bytes reached the temporary file (in place: the file)
+  NewBytesWhole,         // all new bytes written; not yet flushed and renamed (cut to length)
+  Committed,             // the new content is the file's; the backup is not yet removed
+};
+
+// Tests only: called at each step. When it returns true the writer stops there as a killed
+// process would: the call returns false and nothing is cleaned up or written back, then or later.
+using WriteStopHook = bool (*)(WriteStep);
+void SetWriteStopHookForTests(WriteStopHook hook);
+
 // The one way a file is written, for a text that is made piece by piece.
 //
 // Links. A symbolic link at the name is followed only where no one the user need not trust can
@@ -66,15 +82,20 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // name (or where a followed link leads) is refused with a message naming what it is. Nothing is
 // opened in a way that could wait on a FIFO or wake a device.
 //
-// What is kept. A new file gets the mode an ordinary new file gets (0666 less the umask). An old
-// file is replaced by a temporary file in its folder that takes its mode, group (and owner, for
-// root), ACL and extended attributes (those the user may not set, such as trusted.* or some
-// security.*, are left out). Where the new file could not carry them - the old file is another
-// user's, its group is one the user may not give, it has other hard links, its attributes
-// cannot be copied, or its folder is one the user may not write - the file is written in place
-// instead: its old bytes are kept first (in memory, and in a backup file beside it or, where its
-// folder may not be written, in $TMPDIR or /tmp) and written back should anything fail; the
-// failure message says they were, or where the backup is. The backup is removed after success.
+// What is kept. A new file is made as any program makes one (mode 0666 asked for, the umask or
+// the folder's default ACL applied by the kernel). An old file is replaced by a temporary file in
+// its folder that takes its mode, group (and owner, for root), ACL and extended attributes (those
+// the user may not set, such as trusted.* or some security.*, are left out). Where the new file
+// could not carry them - the old file is another user's, its group is one the user may not give,
+// it has other hard links, its attributes cannot be copied, or its folder is one the user may not
+// write - the file is written in place instead, and only after a whole backup of its old bytes is
+// on disk: beside it or, where that cannot be, in the temporary folder (saveleftovers.h names
+// both). The backup gets the file's group, read bits and ACL as far as the user may give them, is
+// copied in bounded memory, and takes its name only when whole and flushed. Where no backup can
+// be made the save is refused and the file left as it was. Should the in-place write fail, the
+// backup's bytes are written back where they differ; the message says whether the file is
+// unchanged, holds its old bytes again, or where they are. The backup is removed once it is no
+// longer needed.
 //
 // Until Commit succeeds the old file holds its old bytes (in place: holds them again); a writer
 // that is destroyed or aborted without a successful Commit removes its temporary file or writes
@@ -110,11 +131,15 @@ class AtomicFileWriter {
   enum class Cause { Other, File, Folder };
   bool Fail(Cause cause, int err, std::string& error);
   bool Refuse(std::string words, std::string& error);
+  bool FailUnchanged(Cause cause, int err, std::string& error);
   bool OpenInPlace(std::string& error);
   bool CommitInPlace(std::string& error);
-  bool RestoreOldBytes();
-  void MakeBackup();
+  bool MakeBackup(const struct stat& old, std::string& error);
+  bool PutBackOldBytes(bool& changed);
+  std::string OldContentWords();
   void DropBackup();
+  bool Stopped(WriteStep step);
+  bool StoppedHere(std::string& error);
 
   WriteKind kind_ = WriteKind::UserFile;
   std::string path_;     // as the caller named it (for messages)
@@ -122,12 +147,14 @@ class AtomicFileWriter {
   std::string dirText_;  // that folder as a path, for messages
   std::string name_;     // the file's name in that folder
   std::string temp_;     // the temporary file's name in that folder
-  unsigned mode_ = 0;    // the mode the new file gets
+  unsigned mode_ = 0;    // the mode the new file gets (a replaced file's)
+  bool keep_ = false;    // the name held a file of the user's that is kept or replaced
   int fd_ = -1;
   bool inPlace_ = false;
   bool touched_ = false;  // in place: a write has reached the old file
-  std::string oldBytes_;  // in place: the file's bytes before the write
-  int backupDirFd_ = -1;  // in place: the backup's folder and name, if one was made
+  bool stopped_ = false;  // stopped by the test seam: nothing more is done
+  uint64_t oldSize_ = 0;  // in place: the file's size before the write
+  int backupDirFd_ = -1;  // in place: the backup's folder and name
   std::string backupName_;
   std::string backupPath_;   // for messages
   int err_ = 0;              // errno of the first failed write

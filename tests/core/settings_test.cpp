@@ -370,7 +370,8 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
       // No install folder to write: the user's folder, here a file too.
       {"an install folder that is a file", "plain", "plain/", "plain/mirkan/Mirkan.ini", 0,
        "パスの途中に、フォルダではなくファイルがあります。"},
-      {"a disk that fills up", "Mirkan.ini", "", "Mirkan.ini", 16, "ファイルの大きさの上限を超えました。"},
+      {"a disk that fills up", "Mirkan.ini", "", "Mirkan.ini", 16,
+       "ファイルの大きさの上限を超えました。ファイルは変更されていません。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

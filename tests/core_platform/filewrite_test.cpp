@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/filestamp.h"
+#include "platform/core/saveleftovers.h"
 #include "platform/core/textfile.h"
 #include "temp_dir.h"
 
@@ -383,6 +385,320 @@ TEST(FileWriter, AWritePastTheFileSizeLimitIsSaidNotFatal) {
   EXPECT_EQ(dir.Read("chart.nxl"), "old");
   EXPECT_EQ(dir.Read("other.nxl"), "old too");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"chart.nxl", "linked.nxl", "other.nxl"}));
+}
+
+// The writer stopped between its steps as a killed program would be; what the disk then holds.
+plat::WriteStep g_stopAt = plat::WriteStep::Committed;
+struct StopAt {
+  explicit StopAt(plat::WriteStep step) {
+    g_stopAt = step;
+    plat::SetWriteStopHookForTests([](plat::WriteStep s) { return s == g_stopAt; });
+  }
+  ~StopAt() { plat::SetWriteStopHookForTests(nullptr); }
+  StopAt(const StopAt&) = delete;
+  StopAt& operator=(const StopAt&) = delete;
+};
+
+// What the finder names for path: each file's kind and bytes, newest first.
+std::vector<std::pair<plat::LeftoverKind, std::string>> Leftovers(const std::string& path) {
+  std::vector<std::pair<plat::LeftoverKind, std::string>> out;
+  for (const plat::SaveLeftover& f : plat::FindSaveLeftovers(path)) {
+    EXPECT_EQ(f.size, testsupport::ReadAll(f.path).size()) << f.path;
+    out.emplace_back(f.kind, testsupport::ReadAll(f.path));
+  }
+  return out;
+}
+
+// A save killed at any step leaves the chart whole (old, or new) or, in place, a whole backup
+// beside it; the finder names each file that holds a content, and nothing half-written is named
+// as a backup. The next save goes through as usual.
+TEST(FileWriter, AKilledSaveLeavesWhatTheFinderNames) {
+  using plat::LeftoverKind;
+  using plat::WriteStep;
+  const std::string old = "old chart text", fresh = "NEW";
+  const auto before = std::pair{LeftoverKind::ContentBeforeSave, old};
+  const auto being = std::pair{LeftoverKind::ContentBeingSaved, fresh};
+  const struct {
+    const char* name;
+    bool inPlace;  // a hard-linked chart; else one the rename replaces
+    WriteStep step;
+    std::string chart;
+    std::vector<std::pair<LeftoverKind, std::string>> found;
+    size_t hidden;  // files beside the chart the finder does not name
+  } cases[] = {
+      {"in place, backup half written", true, WriteStep::BackupBeingWritten, old, {}, 1},
+      {"in place, backup whole", true, WriteStep::BackupWhole, old, {before}, 0},
+      {"in place, new bytes begun", true, WriteStep::NewBytesBeingWritten, fresh + old.substr(3), {before}, 0},
+      {"in place, new bytes not yet cut", true, WriteStep::NewBytesWhole, fresh + old.substr(3), {before}, 0},
+      {"in place, committed", true, WriteStep::Committed, fresh, {before}, 0},
+      {"replace, new bytes begun", false, WriteStep::NewBytesBeingWritten, old, {being}, 0},
+      {"replace, new bytes whole", false, WriteStep::NewBytesWhole, old, {being}, 0},
+      {"replace, committed", false, WriteStep::Committed, fresh, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir, tmp;
+    testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+    const std::string p = dir.Write("chart.nxl", old);
+    if (c.inPlace) {
+      ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
+    }
+    {
+      StopAt stop(c.step);
+      std::string error;
+      EXPECT_FALSE(plat::WriteFileAtomic(p, fresh, error));
+    }
+    EXPECT_EQ(dir.Read("chart.nxl"), c.chart);
+    EXPECT_EQ(Leftovers(p), c.found);
+    EXPECT_EQ(Names(dir.path()).size(), (c.inPlace ? 2 : 1) + c.found.size() + c.hidden);
+    EXPECT_TRUE(Names(tmp.path()).empty());
+    std::string error;
+    ASSERT_TRUE(plat::WriteFileAtomic(p, "again", error)) << error;
+    EXPECT_EQ(dir.Read("chart.nxl"), "again");
+  }
+}
+
+// The finder names only what the writer makes for this chart: the writer's letters after the
+// chart's own name, a regular file, beside it or, named after its folder, in the temporary folder.
+TEST(FileWriter, TheFinderNamesOnlyThisChartsLeftovers) {
+  testsupport::TempDir dir, tmp;
+  testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+  const std::string p = dir.Write("a.nxl", "chart");
+  const std::string key = plat::FolderKey(std::filesystem::canonical(dir.path()).string());
+  for (const char* name : {"a.nxl.bak-Old123", ".a.nxl.tmpNew456", "b.nxl.bak-Old123", "a.nxl.bak-Old12",
+                           "a.nxl.bak-Old1234", ".a.nxl.bak-Hid789", "a.nxl.bak-Bad!23", ".a.nxl.tmp"})
+    dir.Write(name, name);
+  ASSERT_EQ(::symlink(p.c_str(), dir.Path("a.nxl.bak-Lnk123").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.Path(".a.nxl.tmpDir123").c_str(), 0700), 0);
+  tmp.Write("a.nxl." + key + ".bak-Tmp123", "in tmp");
+  tmp.Write("a.nxl.0000beef.bak-Tmp456", "another folder's");
+  tmp.Write("a.nxl.bak-Tmp789", "no folder named");
+  // Newest first.
+  for (const auto& [path, seconds] : {std::pair{dir.Path(".a.nxl.tmpNew456"), 1000000},
+                                      {tmp.Path("a.nxl." + key + ".bak-Tmp123"), 2000000},
+                                      {dir.Path("a.nxl.bak-Old123"), 3000000}}) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
+  std::vector<std::string> paths;
+  for (const auto& f : found) paths.push_back(f.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{dir.Path("a.nxl.bak-Old123"), tmp.Path("a.nxl." + key + ".bak-Tmp123"),
+                                             dir.Path(".a.nxl.tmpNew456")}));
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[1].kind, plat::LeftoverKind::ContentBeforeSave);
+  EXPECT_EQ(found[2].kind, plat::LeftoverKind::ContentBeingSaved);
+  EXPECT_EQ(found[2].modified, 1000000);
+  EXPECT_TRUE(plat::FindSaveLeftovers(dir.Path("c.nxl")).empty());
+  // Through a link, what the writer left where the link leads.
+  testsupport::TempDir other;
+  const std::string via = other.Path("via.nxl");
+  ASSERT_EQ(::symlink(p.c_str(), via.c_str()), 0);
+  EXPECT_EQ(plat::FindSaveLeftovers(via).size(), 3u);
+}
+
+// The access ACL of path as entries (tag, permissions, id); empty when it has none.
+std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> AclOf(const std::string& path) {
+  unsigned char raw[256];
+  const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", raw, sizeof raw);
+  std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> out;
+  for (ssize_t at = 4; at + 8 <= n; at += 8) {
+    uint16_t tag, perm;
+    uint32_t id;
+    std::memcpy(&tag, raw + at, 2);
+    std::memcpy(&perm, raw + at + 2, 2);
+    std::memcpy(&id, raw + at + 4, 4);
+    out.emplace_back(tag, perm, id);
+  }
+  return out;
+}
+constexpr uint16_t kAclMask = 0x10;
+uint16_t MaskOf(const std::string& path) {
+  for (const auto& [tag, perm, id] : AclOf(path))
+    if (tag == kAclMask) return perm;
+  return 0xFFFF;
+}
+
+// A team member's in-place save of another's chart: the backup, whole under its name before the
+// chart changes, is readable by whoever may read the chart (its group, read bits and ACL, the
+// mask bounded to reading). Without root: the user's own hard-linked chart.
+TEST(FileWriter, TheBackupIsReadableByWhoeverMayReadTheChart) {
+  const bool root = ::geteuid() == 0;
+  testsupport::TempDir dir, tmp;
+  testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string p = dir.Write("team.nxl", "old");
+  if (root) {
+    ASSERT_EQ(::chown(p.c_str(), 0, kTeam), 0);
+  } else {
+    ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
+  }
+  ASSERT_EQ(::chmod(p.c_str(), 0664), 0);
+  // owner rw, user 1234 rw, group rw, mask rw, other r.
+  const uint16_t acl[] = {2, 0,      1,      6,    0xFFFF, 0xFFFF, 2,      6,    1234, 0,      4,
+                          6, 0xFFFF, 0xFFFF, 0x10, 6,      0xFFFF, 0xFFFF, 0x20, 4,    0xFFFF, 0xFFFF};
+  const bool acls = ::setxattr(p.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+  if (!acls) std::printf("no ACLs on this file system: that check is skipped\n");
+  StopAt stop(plat::WriteStep::BackupWhole);
+  EXPECT_EQ(AsOtherUser([&] {
+              std::string error;
+              CHILD_CHECK(!plat::WriteFileAtomic(p, "new", error), 1);
+              return 0;
+            }),
+            0);
+  const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(testsupport::ReadAll(found[0].path), "old");
+  const struct stat b = StatOf(found[0].path);
+  EXPECT_EQ(b.st_uid, root ? kOther : ::geteuid());
+  EXPECT_EQ(b.st_gid, StatOf(p).st_gid);
+  EXPECT_EQ(b.st_mode & 07777, 0444u);
+  if (acls) {
+    EXPECT_EQ(MaskOf(found[0].path), 4u);  // read only, whatever the entries grant
+    const auto entries = AclOf(found[0].path);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), std::tuple<uint16_t, uint16_t, uint32_t>{2, 6, 1234}),
+              entries.end());
+  }
+}
+
+// A chart in a folder the user may not write has its backup in the temporary folder, under a
+// name that says whose it is: the finder names it there.
+TEST(FileWriter, ABackupInTheTemporaryFolderIsFoundThere) {
+  testsupport::TempDir dir, tmp;
+  testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 01777), 0);
+  const uid_t user = ::geteuid() == 0 ? kOther : ::geteuid();
+  const std::string ro = dir.Path("ro");
+  ASSERT_EQ(::mkdir(ro.c_str(), 0755), 0);
+  const std::string p = ro + "/r.nxl";
+  ASSERT_TRUE(testsupport::WriteAll(p, "old"));
+  ASSERT_EQ(::chown(p.c_str(), user, static_cast<gid_t>(-1)), 0);
+  ASSERT_EQ(::chown(ro.c_str(), user, static_cast<gid_t>(-1)), 0);
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+  StopAt stop(plat::WriteStep::NewBytesBeingWritten);
+  EXPECT_EQ(AsOtherUser([&] {
+              std::string error;
+              CHILD_CHECK(!plat::WriteFileAtomic(p, "NEW", error), 1);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(testsupport::ReadAll(p), "NEW");
+  const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path.rfind(tmp.path() + "/r.nxl." + plat::FolderKey(std::filesystem::canonical(ro).string()) +
+                                    ".bak-",
+                                0),
+            0u)
+      << found[0].path;
+  EXPECT_EQ(testsupport::ReadAll(found[0].path), "old");
+  EXPECT_EQ(Names(ro), std::vector<std::string>{"r.nxl"});
+}
+
+// Where no backup fits, neither beside the chart nor in the temporary folder, the in-place save
+// is refused and the chart left as it was; where one fits, a failed write puts the old bytes
+// back, the backup then gone. The limit here is the file-size limit (as a full disk would be).
+TEST(FileWriter, NoInPlaceWriteWithoutAWholeBackup) {
+  const struct {
+    const char* name;
+    size_t oldSize;
+    const char* words;
+  } cases[] = {
+      {"no room for the backup", 8192, "元の内容を残しておく場所がないため、保存しませんでした"},
+      {"room for the backup, none for the new bytes", 3000, "元の内容に戻しました。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir, tmp;
+    testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+    const std::string old(c.oldSize, 'o');
+    const std::string p = dir.Write("chart.nxl", old);
+    ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
+    std::string error;
+    int err = 0;
+    bool saved = true;
+    testsupport::WithFileSizeLimit(4096,
+                                   [&] { saved = plat::WriteFileAtomic(p, std::string(100000, 'x'), error, &err); });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_TRUE(Contains(error, c.words)) << error;
+    EXPECT_FALSE(Contains(error, "戻せません")) << error;
+    EXPECT_EQ(dir.Read("chart.nxl"), old);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"chart.nxl", "link.nxl"}));
+    EXPECT_TRUE(Names(tmp.path()).empty());
+    if (c.oldSize == 8192) {
+      EXPECT_TRUE(Contains(error, dir.path() + ": ファイルの大きさの上限を超えました。")) << error;
+      EXPECT_TRUE(Contains(error, tmp.path() + ": ")) << error;
+      EXPECT_TRUE(Contains(error, "ファイルは変更されていません。")) << error;
+    }
+  }
+}
+
+// A full disk (root only: small memory file systems): the chart's own full, the backup goes to
+// the temporary folder; both full, the save is refused and the chart left as it was.
+TEST(FileWriter, AFullDiskKeepsTheBackupElsewhereOrRefuses) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  testsupport::TempDir dir;
+  const std::string disk = dir.Path("disk"), small = dir.Path("small"), roomy = dir.Path("roomy");
+  for (const std::string& d : {disk, small, roomy}) ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  ASSERT_EQ(::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k"), 0);
+  const std::string old(150 * 1024, 'o');
+  const std::string p = disk + "/chart.nxl";
+  ASSERT_TRUE(testsupport::WriteAll(p, old));
+  ASSERT_EQ(::link(p.c_str(), (disk + "/link.nxl").c_str()), 0);
+  std::string error;
+  int err = 0;
+  {
+    testsupport::ScopedEnv tmpdir("TMPDIR", small);
+    EXPECT_FALSE(plat::WriteFileAtomic(p, "new", error, &err));
+    EXPECT_EQ(err, ENOSPC);
+    EXPECT_TRUE(Contains(error, "元の内容を残しておく場所がない")) << error;
+    EXPECT_TRUE(Contains(error, "ファイルは変更されていません。")) << error;
+  }
+  EXPECT_EQ(testsupport::ReadAll(p), old);
+  const std::vector<std::string> onlyTheChart{"chart.nxl", "link.nxl"};
+  EXPECT_EQ(Names(disk), onlyTheChart);
+  EXPECT_TRUE(Names(small).empty());
+  {
+    testsupport::ScopedEnv tmpdir("TMPDIR", roomy);
+    StopAt stop(plat::WriteStep::BackupWhole);
+    EXPECT_FALSE(plat::WriteFileAtomic(p, "new", error));
+    EXPECT_EQ(Names(roomy).size(), 1u);
+    EXPECT_EQ(plat::FindSaveLeftovers(p).size(), 1u);
+  }
+  {
+    testsupport::ScopedEnv tmpdir("TMPDIR", roomy);
+    EXPECT_TRUE(plat::WriteFileAtomic(p, "new", error)) << error;
+  }
+  EXPECT_EQ(testsupport::ReadAll(p), "new");
+  EXPECT_EQ(Names(disk), onlyTheChart);
+  EXPECT_EQ(Names(roomy).size(), 1u);  // the stopped save's backup, the finished one's gone
+  ::umount2(small.c_str(), MNT_DETACH);
+  ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// A new file in a folder with a default ACL gets what any program's new file gets: the kernel
+// applies the ACL (the mask from the mode asked for, 0666), not the umask by hand.
+TEST(FileWriter, ANewFileTakesTheFoldersDefaultAcl) {
+  testsupport::TempDir dir;
+  const std::string team = dir.Path("team");
+  ASSERT_EQ(::mkdir(team.c_str(), 0775), 0);
+  // user rwx, group r-x, group kTeam rwx, mask rwx, other r-x.
+  const uint16_t acl[] = {2, 0,     1, 7,    0xFFFF, 0xFFFF, 4,      5,    0xFFFF, 0xFFFF, 8,
+                          7, kTeam, 0, 0x10, 7,      0xFFFF, 0xFFFF, 0x20, 5,      0xFFFF, 0xFFFF};
+  if (::setxattr(team.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) != 0)
+    GTEST_SKIP() << "no ACLs on this file system";
+  const mode_t mask = ::umask(022);
+  std::string error;
+  const bool saved = plat::WriteFileAtomic(team + "/new.nxl", "new", error);
+  ::umask(mask);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(MaskOf(team + "/new.nxl"), 6u);  // rw-, as touch gives it
+  EXPECT_EQ(StatOf(team + "/new.nxl").st_mode & 0777, 0664u);
+  // Saved again, it keeps that.
+  ASSERT_TRUE(plat::WriteFileAtomic(team + "/new.nxl", "again", error)) << error;
+  EXPECT_EQ(MaskOf(team + "/new.nxl"), 6u);
 }
 
 }  // namespace

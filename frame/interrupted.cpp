@@ -1,0 +1,66 @@
+// The word at the open of a chart on what an interrupted save of it left behind.
+#include "frame/interrupted.h"
+
+#include <ctime>
+
+#include "platform/core/desktop.h"
+#include "platform/core/pathtext.h"
+#include "platform/core/textfile.h"
+
+namespace mk {
+
+namespace {
+
+std::string TimeText(int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  tm local{};
+  char text[32] = {};
+  if (!::localtime_r(&t, &local) || std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local) == 0) return "?";
+  return text;
+}
+
+}  // namespace
+
+const plat::SaveLeftover* BackupToOffer(const std::vector<plat::SaveLeftover>& found) {
+  for (const plat::SaveLeftover& f : found)  // newest first
+    if (f.kind == plat::LeftoverKind::ContentBeforeSave) return &f;
+  return nullptr;
+}
+
+std::string InterruptedSaveMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found) {
+  std::string text =
+      plat::PathShown(chartPath) + "\r\nこのファイルの保存が途中で終わり、次のファイルが残っています。\r\n";
+  for (const plat::SaveLeftover& f : found) {
+    text += "\r\n" + plat::PathShown(f.path) + "\r\n　";
+    text += f.kind == plat::LeftoverKind::ContentBeforeSave ? "保存前の内容"
+                                                            : "保存しようとしていた内容（途中までのことがあります）";
+    text += "（" + std::to_string(f.size) + " バイト、" + TimeText(f.modified) + "）";
+  }
+  text += "\r\n\r\n";
+  if (const plat::SaveLeftover* b = BackupToOffer(found))
+    text += "保存前の内容 " + plat::PathShown(b->path) +
+            " をこのファイルに戻しますか？\r\n（いいえ で今のファイルのまま開きます。どのファイルも削除しません。）";
+  else
+    text += "今のファイルのまま開きます。どのファイルも削除しません。";
+  return text;
+}
+
+void TellInterruptedSave(const std::string& chartPath) {
+  const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(chartPath);
+  if (found.empty()) return;
+  const std::string text = InterruptedSaveMessage(chartPath, found);
+  const plat::SaveLeftover* backup = BackupToOffer(found);
+  if (!backup) {
+    plat::TheDesktop().MessageBox(text, "警告", plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
+    return;
+  }
+  if (plat::TheDesktop().MessageBox(text, "確認", plat::MsgButtons::YesNoDefaultNo, plat::MsgIcon::Exclamation) !=
+      plat::MsgAnswer::Yes)
+    return;
+  std::string bytes, error;
+  if (!plat::ReadFileBytes(backup->path, bytes, error) || !plat::WriteFileAtomic(chartPath, bytes, error))
+    plat::TheDesktop().MessageBox(plat::PathShown(chartPath) + "\r\n保存前の内容を戻せませんでした。\r\n" + error,
+                                  "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+}
+
+}  // namespace mk

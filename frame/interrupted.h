@@ -1,0 +1,26 @@
+// What the open of a chart says of a save of it that was cut off (the program killed, the
+// machine gone down): the files that save left, what each holds, and the offer to put the content
+// from before the save back in place of the chart.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/saveleftovers.h"
+
+namespace mk {
+
+// The backup the question offers to put back: the newest content from before a save; nullptr
+// when found holds none.
+const plat::SaveLeftover* BackupToOffer(const std::vector<plat::SaveLeftover>& found);
+
+// The message: the chart, each file on a line of its own with what it holds, its size and time,
+// then the question when there is a backup to offer (yes puts it back, no opens the chart as it
+// is), and that no file is removed.
+std::string InterruptedSaveMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found);
+
+// Before a chart is read: says what interrupted saves of it left, if anything, and on the user's
+// yes (the default is no) writes the backup's bytes over the chart through the one writer. Nothing
+// is removed. A chart without leftovers is opened without a word.
+void TellInterruptedSave(const std::string& chartPath);
+
+}  // namespace mk

@@ -1,0 +1,53 @@
+// A chart whose last save was cut off: its open names what that save left and what each file
+// holds, offers to put the content from before the save back (default no), and removes nothing.
+#include <unistd.h>
+
+#include "chartfmt/globals.h"
+#include "frame_fixture.h"
+#include "platform/core/saveleftovers.h"
+#include "platform/core/textfile.h"
+
+using namespace mk;
+using testsupport::FrameTest;
+
+namespace {
+
+TEST_F(FrameTest, AnInterruptedSaveIsSaidAtTheOpenAndItsBackupPutBackOnlyOnYes) {
+  ASSERT_TRUE(Start());
+  testsupport::TempDir charts;
+  const std::string old = testsupport::ReadAll(Sample("nexal_sample.nxl"));
+  ASSERT_FALSE(old.empty());
+  const std::string cut = old + "\r\n";  // what the cut-off save had written: still a chart
+  for (const plat::MsgAnswer answer : {plat::MsgAnswer::No, plat::MsgAnswer::Yes}) {
+    const std::string name = answer == plat::MsgAnswer::Yes ? "yes.nxl" : "no.nxl";
+    SCOPED_TRACE(name);
+    const std::string p = charts.Write(name, old);
+    ASSERT_EQ(::link(p.c_str(), charts.Path(name + ".link").c_str()), 0);  // saved in place, with a backup
+    plat::SetWriteStopHookForTests([](plat::WriteStep s) { return s == plat::WriteStep::Committed; });
+    std::string error;
+    EXPECT_FALSE(plat::WriteFileAtomic(p, cut, error));
+    plat::SetWriteStopHookForTests(nullptr);
+    const std::string temp = charts.Write("." + name + ".tmpAbc123", "half of a ch");
+    const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
+    ASSERT_EQ(found.size(), 2u);
+    const std::string backup = found[0].kind == plat::LeftoverKind::ContentBeforeSave ? found[0].path : found[1].path;
+
+    desk_.ClearCalls();
+    desk_.ExpectMessageBox(answer, {.title = "確認", .buttons = plat::MsgButtons::YesNoDefaultNo});
+    ASSERT_EQ(Frame().QueryScriptOpen(p, -1), 1);
+    Pump();
+    EXPECT_EQ(g_Docs[g_CurWin].FilePath, p);
+    const std::vector<testsupport::DesktopCall> asked = desk_.CallsOf(testsupport::CallKind::MessageBox);
+    ASSERT_EQ(asked.size(), 1u);
+    for (const std::string& part :
+         {p, backup + "\r\n　保存前の内容（" + std::to_string(old.size()) + " バイト",
+          temp + "\r\n　保存しようとしていた内容", "保存前の内容 " + backup + " をこのファイルに戻しますか？"})
+      EXPECT_NE(asked[0].text.find(part), std::string::npos) << part << "\n" << asked[0].text;
+    EXPECT_EQ(testsupport::ReadAll(p), answer == plat::MsgAnswer::Yes ? old : cut);
+    // Nothing removed: the user decides what goes.
+    EXPECT_EQ(testsupport::ReadAll(backup), old);
+    EXPECT_EQ(testsupport::ReadAll(temp), "half of a ch");
+  }
+}
+
+}  // namespace
