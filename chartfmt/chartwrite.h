@@ -85,8 +85,16 @@ bool ChartWrite(const std::string& path, const std::string& title, int16_t windo
                 std::string* error = nullptr);
 
 // Where a scratch file ("temp.tmp", "ftemp.tmp") goes: the install folder when it can be
-// written, otherwise a private per-user runtime folder. Returns the file's real path; empty
-// when no folder can be used.
+// written, otherwise a private per-user folder ($XDG_RUNTIME_DIR/mirkan, then /tmp/mirkan-<uid>),
+// never one another user owns. path is the file's real path; empty when no folder can be used,
+// and refusal then names each folder tried and why it was not used, one a line. shared is the
+// folder of the last choice's mirkan-<uid> (tests name another).
+struct ScratchPlace {
+  std::string path;
+  std::string refusal;
+};
+ScratchPlace ScratchFilePlace(const std::string& name, const std::string& shared = "/tmp");
+// ScratchFilePlace(name).path.
 std::string ScratchFilePath(const std::string& name);
 
 }  // namespace mk

@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/globals.h"
+#include "platform/core/pathtext.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -32,20 +35,55 @@ std::string RealFolder(const std::string& folder) {
   return real;
 }
 
-bool IsWritableFolder(const std::string& folder) {
+// Empty when the program may make files in folder, else why not.
+std::string UnwritableFolderWords(const std::string& folder) {
   struct stat st {};
-  return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         access(folder.c_str(), W_OK | X_OK) == 0;
+  if (stat(folder.c_str(), &st) != 0) return plat::FileErrorWords(errno);
+  if (!S_ISDIR(st.st_mode)) return "フォルダではありません。";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return plat::FileErrorWords(errno);
+  return {};
 }
 
-// A folder of our own under base: created private, refused when someone else owns it or can
-// write into it.
-std::string PrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {};
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// A folder of our own at path: created private, refused when someone else owns it or it is no
+// folder; one others may write into is made private again. Its real path ending in "/", or empty
+// with why in refusal.
+std::string PrivateFolder(const std::string& path, std::string& refusal) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    refusal = plat::FileErrorWords(errno);
+    return {};
+  }
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return {};
-  if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return {};
-  return RealFolder(path);
+  if (lstat(path.c_str(), &st) != 0) {
+    refusal = plat::FileErrorWords(errno);
+    return {};
+  }
+  if (S_ISLNK(st.st_mode)) {
+    refusal = "フォルダではなくシンボリックリンクのため、使いません。";
+    return {};
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    refusal = "フォルダではありません。";
+    return {};
+  }
+  if (st.st_uid != geteuid()) {
+    refusal = "ほかのユーザー（uid " + std::to_string(st.st_uid) + "）のフォルダのため、使いません（権限 " +
+              ModeText(st.st_mode) + "）。";
+    return {};
+  }
+  if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) {
+    refusal = "ほかのユーザーも使える権限（" + ModeText(st.st_mode) + "）を自分だけのものに直せません。" +
+              plat::FileErrorWords(errno);
+    return {};
+  }
+  std::string real = RealFolder(path);
+  if (real.empty()) refusal = plat::FileErrorWords(errno);
+  return real;
 }
 
 }  // namespace
@@ -90,18 +128,44 @@ bool ChartWrite(const std::string& path, const std::string& title, int16_t windo
   return true;
 }
 
-std::string ScratchFilePath(const std::string& name) {
+ScratchPlace ScratchFilePlace(const std::string& name, const std::string& shared) {
+  ScratchPlace place;
+  auto refused = [&place](const std::string& folder, const std::string& why) {
+    if (!place.refusal.empty()) place.refusal += "\r\n";
+    place.refusal += plat::PathShown(folder) + ": " + why;
+  };
+  auto found = [&place, &name](const std::string& folder) {
+    place.path = folder + name;
+    place.refusal.clear();
+    return place;
+  };
   std::string install = g_InstallDir;
   EnsureSlash(install);
-  if (!g_InstallDir.empty() && IsWritableFolder(install)) {
-    std::string real = RealFolder(install);
-    if (!real.empty()) return real + name;
+  if (!g_InstallDir.empty()) {
+    std::string why = UnwritableFolderWords(install);
+    if (why.empty()) {
+      const std::string real = RealFolder(install);
+      if (!real.empty()) return found(real);
+      why = plat::FileErrorWords(errno);
+    }
+    refused(install, why);
   }
-  std::string own;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && IsWritableFolder(runtime)) own = PrivateFolder(std::string(runtime) + "/mirkan");
-  if (own.empty()) own = PrivateFolder("/tmp/mirkan-" + std::to_string(geteuid()));
-  return own.empty() ? std::string() : own + name;
+  if (runtime && *runtime && UnwritableFolderWords(runtime).empty()) {
+    const std::string folder = std::string(runtime) + "/mirkan";
+    std::string why;
+    const std::string own = PrivateFolder(folder, why);
+    if (!own.empty()) return found(own);
+    refused(folder, why);
+  }
+  const std::string folder = shared + "/mirkan-" + std::to_string(geteuid());
+  std::string why;
+  const std::string own = PrivateFolder(folder, why);
+  if (!own.empty()) return found(own);
+  refused(folder, why);
+  return place;
 }
+
+std::string ScratchFilePath(const std::string& name) { return ScratchFilePlace(name).path; }
 
 }  // namespace mk

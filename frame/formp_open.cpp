@@ -152,8 +152,9 @@ bool FormP::ConfirmChangedOnDisk(DocData& d, const std::string& path) {
     return false;
   }
   if (check != plat::FileCheck::Changed) return true;
-  return plat::TheDesktop().MessageBox(ChangedOnDiskQuestion(path), "確認", plat::MsgButtons::OkCancel,
-                                       plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
+  // Yes replaces another program's (or window's) work: Enter and Escape keep the file on disk.
+  return plat::TheDesktop().MessageBox(ChangedOnDiskQuestion(path), "確認", plat::MsgButtons::YesNoDefaultNo,
+                                       plat::MsgIcon::Exclamation) == plat::MsgAnswer::Yes;
 }
 
 bool FormP::AskSaveBeforeReuse(int16_t win) {

@@ -52,12 +52,13 @@ bool FormP::WriteTestChart(std::string& scratch) {
       !missed.empty() && plat::TheDesktop().MessageBox(ScratchNamesQuestion(missed), "確認", plat::MsgButtons::OkCancel,
                                                        plat::MsgIcon::Exclamation) != plat::MsgAnswer::Ok)
     return false;
-  scratch = ScratchFilePath("temp.tmp");
-  std::string why;
-  if (scratch.empty()) {
-    Error(ScratchWriteFailure(g_InstallDir + "temp.tmp", "書き込める場所がありません"));
+  const ScratchPlace place = ScratchFilePlace("temp.tmp");
+  if (place.path.empty()) {
+    Error(ScratchPlaceFailure("temp.tmp", place.refusal));
     return false;
   }
+  scratch = place.path;
+  std::string why;
   const bool written = ChartWrite(scratch, "temp.tmp", g_CurWin, g_Docs[g_CurWin].ScriptNo, -1, &why);
   w->ObjDraw();  // the selection went back into the grid
   if (!written) Error(ScratchWriteFailure(scratch, why));

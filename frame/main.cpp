@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "frame/cmdline.h"
 #include "frame/formp.h"
 #include "platform/core/textfile.h"
+#include "platform/gfx/imagefile.h"
 #include "platform/gfx/pathsource.h"
 #include "platform/gfx/picture.h"
 #include "platform/qtui/first_paint.h"
@@ -77,12 +79,13 @@ int main(int argc, char** argv) {
   plat::QtDesktop desktop(&frame);
   plat::Desktop* previous = plat::SetDesktop(&desktop);
 
-  // MIRKAN_SCREENSHOT=<file.png>: once started, save a picture of the frame there and end.
+  // MIRKAN_SCREENSHOT=<file.png>: once started, save a picture of the frame there and end (in the
+  // format its extension names, PNG otherwise); a picture that cannot be saved ends the run with 1.
   // With MIRKAN_SCREENSHOT_PALETTE=float the edit palette floats first and the picture is of the
   // whole screen, so that it shows the tool window beside the frame. MIRKAN_SCREENSHOT_GESTURE
   // ("band" or "preview") shows a gesture on the canvas first.
   if (const char* shot = std::getenv("MIRKAN_SCREENSHOT"); shot && *shot) {
-    const QString path = QString::fromLocal8Bit(shot);
+    const std::string path = shot;  // the file system's bytes
     const char* palette = std::getenv("MIRKAN_SCREENSHOT_PALETTE");
     const bool floating = palette && std::string_view(palette) == "float";
     if (floating) QTimer::singleShot(700, &frame, [&frame] { frame.FloatPalette(); });
@@ -93,7 +96,14 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1500, &frame, [&frame, path, floating] {
       QScreen* screen = frame.screen();
       const QPixmap picture = floating && screen ? screen->grabWindow(0) : frame.grab();
-      const bool ok = picture.save(path, "PNG");
+      // Through the writer, as every file the program writes: a FIFO or another user's link
+      // at the name is refused, not written through.
+      std::string error;
+      const bool ok = plat::WriteImageFile(picture.toImage(), path, plat::ImageFormatOfPath(path), error);
+      if (!ok) {
+        for (size_t at; (at = error.find("\r\n")) != std::string::npos;) error.erase(at, 1);
+        std::fprintf(stderr, "Mirkan: 画面の画像を保存できませんでした。\n%s\n", error.c_str());
+      }
       frame.hide();  // no one answers a box in this run: the end's words go to standard error
       frame.All_End();
       if (!ok) QCoreApplication::exit(1);

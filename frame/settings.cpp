@@ -266,19 +266,22 @@ std::string FailureWords(const plat::ProfileWriteFailure& f, const std::string& 
 }
 
 // Creates the missing folders above the user's settings file, each private to the user (0700);
-// 0, or the system's error number.
-int MakeUserFolders(const std::string& file) {
+// empty, or why not, naming the folder that could not be made.
+std::string MakeUserFolders(const std::string& file) {
   const size_t last = file.rfind('/');
-  if (last == std::string::npos || last == 0) return 0;
+  if (last == std::string::npos || last == 0) return {};
   const std::string folder = file.substr(0, last);
+  auto failed = [](const std::string& part, int err) {
+    return "フォルダ " + plat::PathShown(part) + " を作れません。" + plat::FileErrorWords(err);
+  };
   for (size_t at = 1; at != std::string::npos;) {
     at = folder.find('/', at + 1);
     const std::string part = folder.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return failed(part, errno);
   }
   struct stat st {};
-  if (stat(folder.c_str(), &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (stat(folder.c_str(), &st) != 0) return failed(folder, errno);
+  return S_ISDIR(st.st_mode) ? std::string() : failed(folder, ENOTDIR);
 }
 
 // The install folder can take a new file from the user the program runs as.
@@ -299,8 +302,7 @@ class Writes {
   std::string Commit() const {
     const std::string path = SettingsPath();
     if (path != InstallSettingsPath()) {
-      const int err = MakeUserFolders(path);
-      if (err != 0) return plat::FileErrorWords(err);
+      if (std::string why = MakeUserFolders(path); !why.empty()) return why;
     }
     plat::ProfileWriteFailure why;
     return plat::WriteProfileStrings(entries_, path, &why) ? std::string() : FailureWords(why, path);

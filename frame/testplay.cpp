@@ -149,4 +149,8 @@ std::string ScratchWriteFailure(const std::string& path, const std::string& why)
   return "テストプレイ用の一時ファイル " + plat::PathShown(path) + " を書き込めませんでした\r\n" + why;
 }
 
+std::string ScratchPlaceFailure(const std::string& name, const std::string& refusal) {
+  return "テストプレイ用の一時ファイル " + plat::PathShown(name) + " を置けるフォルダがありません\r\n" + refusal;
+}
+
 }  // namespace mk

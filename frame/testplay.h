@@ -59,5 +59,8 @@ std::string ScratchNamesQuestion(const std::vector<std::string>& missed);
 std::string PlayerStartFailure(const std::string& program);
 // The message for a scratch chart that could not be written (the player is then not started).
 std::string ScratchWriteFailure(const std::string& path, const std::string& why);
+// The message for a scratch chart that has no folder to go to: refusal names each folder tried
+// and why it was not used (ScratchFilePlace).
+std::string ScratchPlaceFailure(const std::string& name, const std::string& refusal);
 
 }  // namespace mk

@@ -80,6 +80,7 @@ FileStamp StampOfStatus(const struct stat& st, uint64_t hash) {
   s.inode = static_cast<uint64_t>(st.st_ino);
   s.size = static_cast<uint64_t>(st.st_size);
   s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   s.hash = hash;
   return s;
 }
@@ -108,7 +109,8 @@ FileCheck CheckFileStamp(const std::string& path, FileStamp& stamp) {
   if (!S_ISREG(st.st_mode)) return FileCheck::NotRegular;
   // A stamp taken soon after the file was modified can't vouch for the bytes by the status alone.
   const bool racy = stamp.mtimeNs > stamp.takenNs - kStampTimeSlack;
-  if (!racy && SameStatus(StampOfStatus(st, 0), stamp)) return FileCheck::Same;
+  const FileStamp status = StampOfStatus(st, 0);
+  if (!racy && SameStatus(status, stamp) && status.ctimeNs == stamp.ctimeNs) return FileCheck::Same;
   std::string bytes, error;
   FileStamp now;
   if (!ReadFileBytes(path, bytes, error, &now)) return FileCheck::Changed;

@@ -32,6 +32,9 @@ struct FileStamp {
   uint64_t inode = 0;
   uint64_t size = 0;
   int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
+  // Status change time: set by the system on every write, chmod, rename or time change, and not
+  // settable by a program, so it still moves when a tool puts the modification time back.
+  int64_t ctimeNs = 0;
   uint64_t hash = 0;
   int64_t takenNs = 0;  // the clock when the status was taken, nanoseconds since the epoch
 };
@@ -40,7 +43,8 @@ struct FileStamp {
 // cannot be had.
 FileStamp StampOfOpenFile(int fd, uint64_t hash);
 
-// True when a and b carry the same status (device, inode, size, modification time).
+// True when a and b carry the same status as a program can set it (device, inode, size,
+// modification time); the change time is left out.
 bool SameStatus(const FileStamp& a, const FileStamp& b);
 
 enum class FileCheck {
@@ -50,11 +54,13 @@ enum class FileCheck {
   NotRegular  // what is at the path is no regular file (a FIFO, device or socket): never saved over
 };
 // Whether the file at path still holds the bytes stamp was taken of. While the file's status is
-// the stamp's, nothing is read, unless the file had been modified less than kStampTimeSlack
-// before the stamp was taken: file systems keep modification times only so finely (FAT: 2 s), and
-// a write of as many bytes within that span can leave the status as it was. Otherwise the bytes
-// are read and compared by size and hash. When they are the same, stamp takes the file's new
-// status, so that the next check is cheap again.
+// the stamp's, change time included, nothing is read, unless the file had been modified less
+// than kStampTimeSlack before the stamp was taken: file systems keep modification times only so
+// finely (FAT: 2 s), and a write of as many bytes within that span can leave the status as it
+// was. Otherwise the bytes are read and compared by size and hash; so a change time alone that
+// moved (a chmod or chown, a rename, a write whose modification time was put back) is settled by
+// the bytes. When they are the same, stamp takes the file's new status, so that the next check
+// is cheap again.
 inline constexpr int64_t kStampTimeSlack = 2'000'000'000;  // nanoseconds
 FileCheck CheckFileStamp(const std::string& path, FileStamp& stamp);
 

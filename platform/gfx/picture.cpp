@@ -1,13 +1,12 @@
 #include "platform/gfx/picture.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "platform/core/textfile.h"
+#include "platform/gfx/imagefile.h"
 
 namespace plat {
 
@@ -184,13 +183,9 @@ bool Picture::Load(const std::string& path) {
 }
 
 bool Picture::SaveBmp(const std::string& path) const {
-  if (img_.isNull()) return false;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !img_.save(&buffer, "BMP")) return false;
   // Written by the path's bytes, which a QString path could not hold for every name.
   std::string error;
-  return WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
+  return WriteImageFile(img_, path, "bmp", error);
 }
 
 }  // namespace plat

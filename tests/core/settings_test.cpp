@@ -365,13 +365,15 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     const char* file;     // the settings file named
     uint64_t sizeLimit;   // 0: none
     const char* why;
+    const char* folder;  // the folder that could not be made, named before why (or none)
   } cases[] = {
-      {"a folder in the file's place", "Mirkan.ini/inside", "", "Mirkan.ini", 0, "同じ名前のフォルダがあります。"},
+      {"a folder in the file's place", "Mirkan.ini/inside", "", "Mirkan.ini", 0, "同じ名前のフォルダがあります。",
+       nullptr},
       // No install folder to write: the user's folder, here a file too.
       {"an install folder that is a file", "plain", "plain/", "plain/mirkan/Mirkan.ini", 0,
-       "パスの途中に、フォルダではなくファイルがあります。"},
+       "パスの途中に、フォルダではなくファイルがあります。", "plain/mirkan"},
       {"a disk that fills up", "Mirkan.ini", "", "Mirkan.ini", 16,
-       "ファイルの大きさの上限を超えました。ファイルは変更されていません。"},
+       "ファイルの大きさの上限を超えました。ファイルは変更されていません。", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -386,9 +388,11 @@ TEST_F(Settings, AFailedSaveSaysWhyAndKeepsTheOldFile) {
       testsupport::WithFileSizeLimit(c.sizeLimit, save);
     else
       save();
-    EXPECT_EQ(why, c.why);
+    const std::string expected =
+        c.folder ? "フォルダ " + here.path() + "/" + c.folder + " を作れません。" + c.why : std::string(c.why);
+    EXPECT_EQ(why, expected);
     EXPECT_EQ(SettingsUnsavedMessage(why),
-              "設定を保存できませんでした。\r\n" + here.path() + "/" + c.file + "\r\n" + c.why);
+              "設定を保存できませんでした。\r\n" + here.path() + "/" + c.file + "\r\n" + expected);
     EXPECT_EQ(here.Read(c.placed), old);
   }
 }
@@ -746,7 +750,7 @@ TEST_F(Settings, ASharedInstallKeepsTheSettingsInTheUsersConfigFolder) {
   // A user's folder that cannot be made is said, with the file it was for.
   testsupport::ScopedEnv blocked("XDG_CONFIG_HOME", own);
   const std::string why = SaveSettings(f);
-  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(why, "フォルダ " + own + "/mirkan を作れません。パスの途中に、フォルダではなくファイルがあります。");
   EXPECT_EQ(SettingsUnsavedMessage(why), "設定を保存できませんでした。\r\n" + own + "/mirkan/Mirkan.ini\r\n" + why);
 }
 

@@ -128,6 +128,41 @@ TEST(FileStamp, CheckReadsTheBytesOnlyWhenTheStatusChanged) {
   EXPECT_EQ(plat::CheckFileStamp(p, grown), FileCheck::Missing);
 }
 
+// Gives the file a change time other than the stamp's, as any change after the stamp leaves it:
+// the system's clock for change times moves in steps of a few milliseconds, so a chmod to the
+// mode it has is repeated until the time moved.
+void ChangeTimePastStamp(const std::string& path, const FileStamp& s) {
+  struct stat st {};
+  do {
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  } while (static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec == s.ctimeNs);
+}
+
+// A tool that writes as many bytes and puts the modification time back (touch -r, a copy that
+// keeps times) leaves every status field a program can set as it was; the change time still
+// moves, and the bytes then decide. A chmod or chown alone moves it too, and changes nothing.
+TEST(FileStamp, AChangeWhoseModificationTimeWasPutBackIsSeen) {
+  testsupport::TempDir dir;
+  const std::string p = dir.Write("chart.nxl", "#BPM 120\r\n");
+  SetMtime(p, 1000000);  // long before the stamp: the status alone would be trusted
+  FileStamp s = ReadStamp(p);
+  ChangeTimePastStamp(p, s);
+  EXPECT_EQ(plat::CheckFileStamp(p, s), FileCheck::Same);
+  FileStamp wrongHash = s;  // the stamp took the new change time: cheap again
+  wrongHash.hash ^= 1;
+  EXPECT_EQ(plat::CheckFileStamp(p, wrongHash), FileCheck::Same);
+
+  const FileStamp before = s;
+  ASSERT_TRUE(testsupport::WriteAll(p, "#BPM 150\r\n"));
+  SetMtime(p, 1000000);
+  ChangeTimePastStamp(p, s);
+  ASSERT_TRUE(plat::SameStatus(ReadStamp(p), s));
+  EXPECT_EQ(plat::CheckFileStamp(p, s), FileCheck::Changed);
+  EXPECT_EQ(s.ctimeNs, before.ctimeNs);  // a changed file leaves the stamp as it was
+  EXPECT_EQ(plat::CheckFileStamp(p, s), FileCheck::Changed);
+}
+
 // A file modified just before its status was taken can be written again within the time its file
 // system tells apart, as many bytes, leaving the status as it was: such a stamp is checked by its
 // bytes until its time is well past.

@@ -3,9 +3,13 @@
 // chart's save dialog starts at the chart.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -17,6 +21,7 @@
 #include "frame/settings.h"
 #include "frame/wavlump.h"
 #include "frame_fixture.h"
+#include "platform/qtui/qt_desktop.h"
 
 using namespace mk;
 using testsupport::CallKind;
@@ -33,10 +38,11 @@ bool Modified(int win) { return WinAt(win)->windowTitle().contains('*'); }
 std::string Bytes(const std::string& path) { return testsupport::ReadAll(path); }
 bool Holds(const std::string& path, const std::string& line) { return Bytes(path).find(line) != std::string::npos; }
 
-// The question before a save over a file changed on disk, answered.
+// The question before a save over a file changed on disk, answered (its default, No, keeps the file).
 void ExpectChangedQuestion(testsupport::ScriptedDesktop& desk, const std::string& path, plat::MsgAnswer a) {
-  desk.ExpectMessageBox(a,
-                        {.text = ChangedOnDiskQuestion(path), .title = "確認", .buttons = plat::MsgButtons::OkCancel});
+  desk.ExpectMessageBox(a, {.text = ChangedOnDiskQuestion(path),
+                            .title = "確認",
+                            .buttons = plat::MsgButtons::YesNoDefaultNo});
 }
 
 class SameFileTest : public FrameTest {
@@ -125,13 +131,13 @@ TEST_F(SameFileTest, ASaveOverAFileAnotherProgramChangedAsksFirst) {
   ASSERT_TRUE(testsupport::WriteAll(chart, theirs));
   d.Artist = "mine";
   Frame().SetDirty();
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Cancel);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::No);
   Frame().QuerySaveAs();
   Pump();
   EXPECT_EQ(Bytes(chart), theirs);
   EXPECT_EQ(d.Dirty, -1);
   EXPECT_TRUE(Modified(1));
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Ok);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Yes);
   Frame().Menu("Menu_File_Save")->trigger();
   Pump();
   EXPECT_TRUE(Holds(chart, "#ARTIST mine\r\n"));
@@ -199,37 +205,37 @@ TEST_F(SameFileTest, TheStaleOfTwoWindowsOnOneFileAsksAndBothAnswersHold) {
   Activate(first);
   first->Doc().Artist += "B";
   Frame().SetDirty();
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Cancel);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::No);
   Frame().QuerySaveAs();
   EXPECT_EQ(Bytes(chart), secondsCopy);  // the title window 2 saved is still there
   EXPECT_TRUE(Modified(1));
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Ok);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Yes);
   Frame().QuerySaveAs();
   EXPECT_FALSE(Holds(chart, "#TITLE A\r\n"));
   EXPECT_TRUE(Holds(chart, "#ARTIST " + first->Doc().Artist + "\r\n"));
   EXPECT_FALSE(Modified(1));
 
   // Now window 2 is the stale one: asked from File > Save, from the save dialog onto its own
-  // file, and from the close question's save, whose Cancel keeps the window.
+  // file, and from the close question's save, whose No keeps the window.
   Activate(second);
   Frame().SetDirty();
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Cancel);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::No);
   Frame().QuerySaveAs();
   desk_.ExpectSaveFile(Chosen(chart));
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Cancel);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::No);
   Frame().QuerySave(-1);
   EXPECT_EQ(g_SaveCancel, -1);
   g_SaveCancel = 0;
   desk_.ExpectMessageBox(plat::MsgAnswer::Yes, {.text = ModifiedQuestion("mine.nxl")});
   desk_.ExpectSaveFile(Chosen(chart));
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Cancel);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::No);
   second->close();
   Pump();
   EXPECT_NE(WinAt(second->WinNo()), nullptr);
   EXPECT_TRUE(Holds(chart, "#ARTIST " + first->Doc().Artist + "\r\n"));
   desk_.ExpectMessageBox(plat::MsgAnswer::Yes, {.text = ModifiedQuestion("mine.nxl")});
   desk_.ExpectSaveFile(Chosen(chart));
-  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Ok);
+  ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::Yes);
   const int16_t secondNo = second->WinNo();
   second->close();
   Pump();
@@ -257,6 +263,52 @@ TEST_F(SameFileTest, TheSaveDialogKnowsTheChartsOtherWindowsHold) {
     EXPECT_EQ(req.heldElsewhere(spelt), win != 1) << win;
     EXPECT_FALSE(req.heldElsewhere(Sample("nexal_sample.nxl")));
   }
+}
+
+// The question's default answer keeps what is on disk: Enter in the program's own message box
+// leaves the chart another window saved under this one's name, and this chart modified.
+TEST_F(SameFileTest, EnterAtTheChangedOnDiskQuestionKeepsTheFileOnDisk) {
+  const std::string chart = Chart();
+  ASSERT_TRUE(Start({chart}));
+  Form1* first = WinAt(1);
+  Frame().Menu_File_New_N_Click(Nexal());
+  Pump();
+  Form1* second = WinAt(g_CurWin);
+  ASSERT_NE(second, first);
+  second->Doc().Title = "A";
+  Frame().SetDirty();
+  desk_.ExpectSaveFile(Chosen(chart));
+  Frame().Menu("Menu_File_SaveAs")->trigger();
+  Pump();
+  const std::string secondsCopy = Bytes(chart);
+  ASSERT_TRUE(Holds(chart, "#TITLE A\r\n"));
+
+  Activate(first);
+  first->Doc().Artist += "B";
+  Frame().SetDirty();
+  plat::QtDesktop real(&Frame());
+  struct Swap {
+    plat::Desktop* kept;
+    ~Swap() { plat::SetDesktop(kept); }
+  } swap{plat::SetDesktop(&real)};
+  std::string asked;
+  QTimer::singleShot(0, &Frame(), [&asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    asked = box->text().toStdString();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    if (box->isVisible()) {
+      ADD_FAILURE() << "Enter left the question open";
+      box->reject();
+    }
+  });
+  Frame().Menu("Menu_File_Save")->trigger();
+  Pump();
+  EXPECT_NE(asked.find("変更されています。"), std::string::npos) << asked;
+  EXPECT_EQ(Bytes(chart), secondsCopy);
+  EXPECT_EQ(first->Doc().Dirty, -1);
+  EXPECT_TRUE(Modified(1));
 }
 
 TEST_F(SameFileTest, TheChartSaveDialogStartsAtTheChartNotAtTheLastDefinitionFile) {
@@ -397,7 +449,7 @@ TEST_F(SameFileTest, ADefinitionFromAnotherFolderNeverMovesTheChartsOwnFile) {
   desk_.ExpectMessageBox(A::Ok, {.text = DefinitionFolderNote(chart, pics)});
   desk_.ExpectSaveFile(Chosen(chart), {.initialDir = pics, .initialName = "song.nxl"});
   desk_.ExpectMessageBox(A::Ok, {.text = FilesLeftBehindNote({"wall.bmp"}, FileFolder(chart))});
-  ExpectChangedQuestion(desk_, chart, A::Cancel);
+  ExpectChangedQuestion(desk_, chart, A::No);
   WinAt(1)->close();
   Pump();
   ASSERT_NE(WinAt(1), nullptr);

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
@@ -311,6 +313,51 @@ TEST_F(ScratchPath, PrivateRuntimeFolderOtherwise) {
   const std::string fallback = mk::ScratchFilePath("temp.tmp");
   EXPECT_EQ(fallback.find((base_ / "runtime").string()), std::string::npos) << fallback;
   EXPECT_NE(fallback.find("/mirkan-"), std::string::npos) << fallback;
+}
+
+// With no folder to use, each one tried is named with why it was refused; a private folder that
+// another user made, or a link planted at its name, is never written into.
+TEST_F(ScratchPath, EveryFolderTriedIsNamedWithWhyItWasRefused) {
+  mk::g_InstallDir = (base_ / "missing").string() + "/";
+  fs::create_directory(base_ / "shared");
+  const std::string own = "mirkan-" + std::to_string(geteuid());
+  const fs::path runtimeFolder = base_ / "runtime" / "mirkan", sharedFolder = base_ / "shared" / own;
+  fs::create_directory_symlink(base_ / "install", sharedFolder);
+  std::string runtimeWhy = "シンボリックリンク";
+  if (geteuid() == 0) {  // a folder another user made, open to all
+    constexpr uid_t kOther = 54321;
+    ASSERT_EQ(mkdir(runtimeFolder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(runtimeFolder.c_str(), 0777), 0);
+    ASSERT_EQ(chown(runtimeFolder.c_str(), kOther, kOther), 0);
+    runtimeWhy = "ほかのユーザー（uid 54321）のフォルダのため、使いません（権限 0777）。";
+  } else {
+    fs::create_directory_symlink(base_ / "install", runtimeFolder);
+  }
+
+  const mk::ScratchPlace place = mk::ScratchFilePlace("temp.tmp", (base_ / "shared").string());
+  EXPECT_EQ(place.path, "");
+  const std::vector<std::string> lines = {
+      (base_ / "missing").string() + "/: ファイルまたはフォルダがありません。",
+      runtimeFolder.string() + ": " + runtimeWhy,
+      sharedFolder.string() + ": フォルダではなくシンボリックリンクのため、使いません。",
+  };
+  for (const std::string& line : lines) EXPECT_NE(place.refusal.find(line), std::string::npos) << place.refusal;
+  EXPECT_EQ(std::count(place.refusal.begin(), place.refusal.end(), '\n'), 2) << place.refusal;
+  EXPECT_TRUE(fs::is_empty(base_ / "install"));
+  struct stat st {};
+  ASSERT_EQ(lstat(runtimeFolder.c_str(), &st), 0);
+  if (geteuid() == 0) {
+    EXPECT_EQ(st.st_mode & 0777, 0777u);  // another user's folder is left as it is
+  }
+
+  // Its own folder, made open by a umask or a hand: taken back private and used.
+  fs::remove(sharedFolder);
+  ASSERT_EQ(mkdir(sharedFolder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(sharedFolder.c_str(), 0777), 0);
+  EXPECT_EQ(mk::ScratchFilePlace("temp.tmp", (base_ / "shared").string()).path,
+            fs::canonical(sharedFolder).string() + "/temp.tmp");
+  ASSERT_EQ(stat(sharedFolder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 }  // namespace
