@@ -196,8 +196,8 @@ TEST(FindFile, ByTheTwinsOfTheTextAndByKeptBytesWhenNothingElseFits) {
       {"a∥－.wav", "a‖−.wav"},   // each pair, either way round
       {"¢£¬—.wav", "￠￡￢―.wav"},
       {"曲～\\KICK.WAV", "曲〜/Kick.wav"},  // a folder's name too
-      {"tr～.wav.", "tr〜.wav "},          // and without trailing blanks and dots
-      {"both～.wav", "both～.wav"},        // an exact spelling before its twin
+      {"tr～.wav.", "tr〜.wav "},           // and without trailing blanks and dots
+      {"both～.wav", "both～.wav"},         // an exact spelling before its twin
       {"both〜.wav", "both〜.wav"},
       {"X～.WAV", "x～.wav"},  // so is one that differs in case alone, as before
       {"波~.wav", ""},         // ASCII has no twin
