@@ -3,12 +3,16 @@
 #include "chartfmt/fieldcheck.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "chartfmt/chartread.h"
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
 #include "chartfmt/utils.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/filestamp.h"
+#include "platform/core/findfile.h"
+#include "platform/core/textfile.h"
 
 namespace mk {
 
@@ -47,13 +51,32 @@ bool HeldAsIs(const V& held, const V& read) {
   return held == read;
 }
 
-void CompareTable(const std::vector<DefEntry>& held, const std::vector<DefEntry>& back, int from, bool bga,
-                  int16_t mode, std::vector<FieldLoss>& out) {
+// A file name held as held and read back as read: the loss, where read is neither held nor its
+// twin, or where it finds through the look-up below folder another file, or none, than the one it
+// should: the chosen file (a path), or without one (or when it is gone) what held finds. A name
+// read back as it is held finds what it found, and no look-up is made for it.
+std::optional<FieldLoss> FileNameLoss(const std::string& folder, ChartField field, int index, std::string name,
+                                      const std::string& held, const std::string& read, const std::string* chosen) {
+  if (chosen && !plat::PathExists(*chosen)) chosen = nullptr;
+  const bool twins = held != read && plat::SameTextOrAnsiTwins(held, read);
+  if (held != read && !twins) return FieldLoss{field, index, std::move(name), read};
+  if (!twins && !chosen) return std::nullopt;
+  const std::string target = chosen ? *chosen : plat::FindFile(folder, held);
+  const std::string found = plat::FindFile(folder, read);
+  if (found.empty() ? target.empty() : plat::SameFile(found, target)) return std::nullopt;
+  return FieldLoss{field, index, std::move(name), read, found.empty() ? NameFinds::Nothing : NameFinds::Other};
+}
+
+void CompareTable(const std::string& folder, const std::vector<DefEntry>& held, const std::vector<DefEntry>& back,
+                  int from, bool bga, int16_t mode, std::vector<FieldLoss>& out) {
   const char* table = bga ? "BGA" : "WAV";
   for (int n = from; n < static_cast<int>(held.size()) && n < static_cast<int>(back.size()); ++n) {
-    if (!HeldAsIs(held[n].File, back[n].File))
-      out.push_back(
-          {bga ? ChartField::BgaFile : ChartField::WavFile, n, DefName(table, n, mode, "ファイル名"), back[n].File});
+    if (held[n].File != back[n].File) {
+      if (std::optional<FieldLoss> l =
+              FileNameLoss(folder, bga ? ChartField::BgaFile : ChartField::WavFile, n,
+                           DefName(table, n, mode, "ファイル名"), held[n].File, back[n].File, nullptr))
+        out.push_back(std::move(*l));
+    }
     if (!HeldAsIs(held[n].Comment, back[n].Comment))
       out.push_back({bga ? ChartField::BgaComment : ChartField::WavComment, n, DefName(table, n, mode, "コメント"),
                      back[n].Comment});
@@ -142,11 +165,20 @@ std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc) {
   std::vector<FieldLoss> out;
   EachHeaderField(keys, doc, back,
                   [&](ChartField f, int index, const std::string& key, const auto& held, const auto& read) {
-                    if (!key.empty() && !HeldAsIs(held, read))
+                    if (key.empty() || held == read) return;
+                    if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::string>) {
+                      if (f == ChartField::Wall || f == ChartField::Pre) {
+                        if (std::optional<FieldLoss> l =
+                                FileNameLoss(doc.Folder, f, index, HeaderFieldName(doc, f, index), held, read, nullptr))
+                          out.push_back(std::move(*l));
+                        return;
+                      }
+                    }
+                    if (!HeldAsIs(held, read))
                       out.push_back({f, index, HeaderFieldName(doc, f, index), std::string(HeaderValueText(read))});
                   });
-  if (!keys.Wav.empty()) CompareTable(doc.Wav, back.Wav, 1, false, doc.Fmt.WNum, out);
-  if (!keys.Bga.empty()) CompareTable(doc.Bga, back.Bga, 0, true, doc.Fmt.BNum, out);
+  if (!keys.Wav.empty()) CompareTable(doc.Folder, doc.Wav, back.Wav, 1, false, doc.Fmt.WNum, out);
+  if (!keys.Bga.empty()) CompareTable(doc.Folder, doc.Bga, back.Bga, 0, true, doc.Fmt.BNum, out);
   EachFreeLine(doc.FreeText, doc.Utf8Bom, [&out](int n, const std::string& held, const std::string& written) {
     if (!HeldAsIs(held, written))
       out.push_back({ChartField::FreeLine, n, "Free タブ " + std::to_string(n) + " 行目", written});
@@ -188,12 +220,44 @@ std::optional<FieldLoss> FieldNotReadBack(const DocData& doc, ChartField field, 
   return std::nullopt;
 }
 
+std::optional<FieldLoss> ChosenFileNotFoundBack(const DocData& doc, ChartField field, int index,
+                                                const std::string& chosen) {
+  // The field in a record, or nullptr where its script has no line for it or its table no entry.
+  auto fileOf = [field, index](const DocData& d) -> const std::string* {
+    const bool bga = field == ChartField::BgaFile;
+    switch (field) {
+      case ChartField::Wall: return d.Keys.Wall.empty() ? nullptr : &d.Wall;
+      case ChartField::Pre: return d.Keys.Pre.empty() ? nullptr : &d.Pre;
+      case ChartField::WavFile:
+      case ChartField::BgaFile: {
+        const std::vector<DefEntry>& table = bga ? d.Bga : d.Wav;
+        const bool in = index >= (bga ? 0 : 1) && index < static_cast<int>(table.size());
+        return (bga ? d.Keys.Bga : d.Keys.Wav).empty() || !in ? nullptr : &table[index].File;
+      }
+      default: return nullptr;
+    }
+  };
+  const std::string* held = fileOf(doc);
+  if (!held) return std::nullopt;
+  DocData back;
+  ReadBack(doc, back);  // the script and the tables' sizes are doc's
+  const std::string* read = fileOf(back);
+  if (!read) return std::nullopt;
+  const bool bga = field == ChartField::BgaFile;
+  const std::string name = field == ChartField::Wall || field == ChartField::Pre
+                               ? HeaderFieldName(doc, field)
+                               : DefName(bga ? "BGA" : "WAV", index, bga ? doc.Fmt.BNum : doc.Fmt.WNum, "ファイル名");
+  return FileNameLoss(doc.Folder, field, index, name, *held, *read, &chosen);
+}
+
 std::string FieldLossMessage(const std::vector<FieldLoss>& losses) {
   std::string m = "次の項目は譜面ファイルにそのままでは保存できません。\r\n保存して開き直すと次のようになります：\r\n";
   int shown = 0;
   for (const FieldLoss& l : losses) {
     if (shown == kFieldLossLines) break;
     m += "\r\n" + l.name + "：「" + l.readBack + "」";
+    if (l.finds == NameFinds::Other) m += "（フォルダの別のファイルを指します）";
+    if (l.finds == NameFinds::Nothing) m += "（ファイルが見つからなくなります）";
     ++shown;
   }
   const size_t rest = losses.size() - static_cast<size_t>(shown);

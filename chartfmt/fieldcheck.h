@@ -27,13 +27,19 @@ enum class ChartField {
   FreeLine  // one line of the free statements
 };
 
-// A field whose saved text reads back as something else. index: the level (0..2), the
-// definition number or the free statement's line (from 1); 0 for the others.
+// What a file name read back from the saved file finds through the look-up (plat::FindFile)
+// where it is not the file the field names now: another file, or none. Same for every other loss.
+enum class NameFinds { Same, Other, Nothing };
+
+// A field whose saved text reads back as something else, or a file name whose saved text finds
+// another file than the one it names now. index: the level (0..2), the definition number or the
+// free statement's line (from 1); 0 for the others.
 struct FieldLoss {
   ChartField field = ChartField::Title;
   int index = 0;
   std::string name;      // the field as the user knows it: "曲名", "WAV 01 のファイル名", ...
   std::string readBack;  // what a read of the saved file gives
+  NameFinds finds = NameFinds::Same;
 };
 
 // The names the warning gives the two header number fields.
@@ -70,6 +76,10 @@ std::string HeaderFieldName(const DocData& doc, ChartField field, int index = 0)
 // reading them with the reader, script head, foot, echo lines and free statements included, so
 // the answer follows whatever the writer and reader do. Beside them every free statement line
 // whose characters the file's encoding does not hold, with the line the file holds instead.
+// A file name (a definition's, the wallpaper's, the preview sound's) that reads back with
+// characters in their CP932 twins is named only when the look-up below doc.Folder finds by it
+// another file than by the name held (or none): "波〜.wav", read back as "波～.wav", finds its file
+// alone in the folder, and "波～.wav" where both lie there.
 std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc);
 
 // After a save: doc takes what its file now holds of every field FieldsNotReadBack would name,
@@ -84,8 +94,20 @@ DocData EmptyChartOf(const DocData& doc);
 // The same for one field (index as in FieldLoss); nothing when it reads back as held.
 std::optional<FieldLoss> FieldNotReadBack(const DocData& doc, ChartField field, int index = 0);
 
-// The warning for the user: each field by name with what it will read back as; at most
-// kFieldLossLines fields are listed, the rest counted.
+// A file just chosen for a file name field (WavFile or BgaFile at the definition number index,
+// Wall, Pre), which doc holds: the field holds the chart's text for its name and doc.Folder its
+// folder; chosen is its path. The field as FieldNotReadBack names it, also when what a save and a
+// read give of the field is the text held or its twin and finds through the look-up below
+// doc.Folder another file first, or none (an archive's CP932 "ソ表.wav" found by the UTF-8
+// "ソ表.wav" beside it). Nothing when the chosen file is found again, or the field is not written.
+// Every place a file is chosen for a chart asks this, so a name that would not find its file is
+// said, or refused, the one way.
+std::optional<FieldLoss> ChosenFileNotFoundBack(const DocData& doc, ChartField field, int index,
+                                                const std::string& chosen);
+
+// The warning for the user: each field by name with what it will read back as (and, for a file
+// name, whether that finds another file or none); at most kFieldLossLines fields are listed, the
+// rest counted.
 inline constexpr int kFieldLossLines = 20;
 std::string FieldLossMessage(const std::vector<FieldLoss>& losses);
 

@@ -23,8 +23,8 @@ int16_t FileExists(const std::string& path);  // -1 / 0
 // The path of a file the chart names (a definition's, the wallpaper's, the preview sound's) below
 // its folder, found as a chart made on Windows means it (plat::FindFile: by its text or by the
 // chart's own bytes, "\" separators, any letter case, trailing blanks and dots dropped if need
-// be); when nothing fits, folder followed by the name as written, as a message about
-// the missing file shows it.
+// be, then by the text's CP932 twins and a UTF-8 chart's kept bytes); when nothing fits, folder
+// followed by the name as written, as a message about the missing file shows it.
 // A file's name (the file system's bytes) as the chart's text names it: a UTF-8 name as it is; any
 // other name (an archive's code-page names) as the text of those bytes in the chart's coding
 // (utf8Chart: a chart read with the UTF-8 byte-order mark, plat::DecodeUtf8Kept; otherwise

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "chartfmt/defcode.h"
+#include "chartfmt/fieldcheck.h"
 #include "chartfmt/utils.h"
-#include "platform/core/ansitext.h"
 #include "platform/core/pathtext.h"
 
 namespace mk {
@@ -43,29 +43,54 @@ std::string LumpFolder(const std::string& folder) {
   return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-LumpNames LumpDefinitionNames(const std::vector<std::string>& names, bool utf8Chart) {
+LumpNames LumpDefinitionNames(const DocData& doc, DefKind k, const std::string& folder,
+                              const std::vector<std::string>& names) {
   LumpNames out;
+  const int slot = LumpFirstSlot(k);
+  const bool fills = !DefListRefusal(doc, k) && LumpLastSlot(doc, k) >= slot;
+  // Each name in the first slot of a record of doc's script and coding, as OK would set it.
+  DocData probe = EmptyChartOf(doc);
+  probe.Utf8Bom = doc.Utf8Bom;
+  probe.Folder = LumpFolder(folder);
+  const ChartField field = k == DefKind::Wav ? ChartField::WavFile : ChartField::BgaFile;
   for (const std::string& n : names) {
-    if (utf8Chart || !plat::IsUtf8(n))
-      out.texts.push_back(FileNameText(n, utf8Chart));
-    else if (plat::DecodeAnsi(plat::EncodeAnsi(n)) == n)
-      out.texts.push_back(n);
-    else
-      out.refused.push_back(n);
+    std::string text = FileNameText(n, doc.Utf8Bom);
+    if (fills) {
+      (k == DefKind::Wav ? probe.Wav : probe.Bga)[slot].File = text;
+      if (const std::optional<FieldLoss> l = ChosenFileNotFoundBack(probe, field, slot, probe.Folder + n)) {
+        (l->finds == NameFinds::Same ? out.refused : out.misled).push_back(n);
+        continue;
+      }
+    }
+    out.texts.push_back(std::move(text));
   }
   return out;
 }
 
-std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined) {
+std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined,
+                               const std::vector<std::string>& misled) {
   constexpr size_t kListed = 10;
-  std::string m = "次の" + std::to_string(refused.size()) +
-                  "個のファイルは、名前に Shift_JIS で書けない文字があり、譜面に書くとそのファイルを指せないため、"
-                  "定義しませんでした：\r\n";
-  for (size_t i = 0; i < refused.size() && i < kListed; ++i) m += "\r\n" + plat::PathShown(refused[i]);
-  if (refused.size() > kListed) m += "\r\nほか " + std::to_string(refused.size() - kListed) + " 個";
-  m += "\r\n\r\n";
+  auto list = [](std::string& m, const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size() && i < kListed; ++i) m += "\r\n" + plat::PathShown(names[i]);
+    if (names.size() > kListed) m += "\r\nほか " + std::to_string(names.size() - kListed) + " 個";
+    m += "\r\n\r\n";
+  };
+  std::string m;
+  if (!refused.empty()) {
+    m += "次の" + std::to_string(refused.size()) +
+         "個のファイルは、名前に Shift_JIS で書けない文字があり、譜面に書くとそのファイルを指せないため、"
+         "定義しませんでした：\r\n";
+    list(m, refused);
+  }
+  if (!misled.empty()) {
+    m += "次の" + std::to_string(misled.size()) +
+         "個のファイルは、譜面に書いた名前がフォルダの別のファイルを指すため、定義しませんでした：\r\n";
+    list(m, misled);
+  }
   if (defined > 0) m += "ほかの" + std::to_string(defined) + "個のファイルは定義しました。";
-  return m + "名前を Shift_JIS で書ける文字に変えれば読み込めます。";
+  if (!refused.empty()) m += "名前を Shift_JIS で書ける文字に変えれば読み込めます。";
+  if (!misled.empty()) m += "名前をほかのファイルと紛れない名前に変えれば読み込めます。";
+  return m;
 }
 
 bool ApplyLump(DocData& doc, DefKind k, int startSlot, const std::vector<std::string>& files,

@@ -26,22 +26,27 @@ std::string LumpFilePattern(const DocData& doc, DefKind k);
 // A browsed folder as the chart folder: with a "/" appended unless it ends in one.
 std::string LumpFolder(const std::string& folder);
 
-// The chart's texts for the names (the file system's bytes) of the chosen files, in list order,
-// as FileNameText takes them in the chart's coding (utf8Chart: doc.Utf8Bom). A UTF-8 chart holds
-// every name: a UTF-8 name as its text, any other as its kept bytes, which the save writes back
-// unchanged. In a CP932 chart a name that is UTF-8 is taken as that text when the code page holds
-// every character of it (the save writes the name's code page bytes, which read back as the same
-// text); a name that is not UTF-8 is taken as the code page's bytes (an archive's CP932 names:
-// the save writes those bytes back as they are). A UTF-8 name with a character the code page
-// cannot hold cannot be written by a CP932 chart: it goes to refused and is not defined.
+// The chart's texts for the names (the file system's bytes) of the chosen files in folder, in list
+// order, as FileNameText takes them in the chart's coding (doc.Utf8Bom), for the table of k. A
+// UTF-8 chart holds every name: a UTF-8 name as its text, any other as its kept bytes, which the
+// save writes back unchanged. In a CP932 chart a name that is UTF-8 is taken as that text, which
+// the save writes as the code page's bytes; a name that is not UTF-8 is taken as the code page's
+// bytes (an archive's CP932 names: the save writes those bytes back as they are). A name is defined
+// only where the chart, saved and read again, finds the chosen file by it (ChosenFileNotFoundBack):
+// a name with a character the chart's coding cannot write goes to refused, one whose written
+// bytes find another file first or none ("波〜.wav", written as the code of "～", where "波～.wav"
+// lies beside it) to misled. A script that holds no entry of k's table takes every name.
 struct LumpNames {
   std::vector<std::string> texts;
   std::vector<std::string> refused;  // the names as they were given
+  std::vector<std::string> misled;   // likewise
 };
-LumpNames LumpDefinitionNames(const std::vector<std::string>& names, bool utf8Chart);
-// The warning that names the refused files (the first ten, and how many there are) and says how
-// many others were defined.
-std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined);
+LumpNames LumpDefinitionNames(const DocData& doc, DefKind k, const std::string& folder,
+                              const std::vector<std::string>& names);
+// The warning that names the refused and the misled files (the first ten of each, and how many
+// there are) and says how many others were defined.
+std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined,
+                               const std::vector<std::string>& misled = {});
 
 // OK: the chart folder becomes LumpFolder(folder) even when no file is given; files, in list
 // order, fill startSlot and the following slots (each with an empty comment); files past the

@@ -37,6 +37,10 @@ void WarnFieldLoss(const DocData& doc, ChartField field, int index) {
   if (std::optional<FieldLoss> l = FieldNotReadBack(doc, field, index)) Warn({*l});
 }
 
+void WarnChosenFile(const DocData& doc, ChartField field, int index, const std::string& chosen) {
+  if (std::optional<FieldLoss> l = ChosenFileNotFoundBack(doc, field, index, chosen)) Warn({*l});
+}
+
 bool ConfirmDefinitionFolder(const DocData& doc, const std::string& folder,
                              const std::vector<const std::string*>& replaced) {
   const std::vector<std::string> left = FilesLeftBehind(doc, folder, replaced);

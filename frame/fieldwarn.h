@@ -17,8 +17,11 @@ namespace mk {
 // measureLimit: the measure count the editor grows a chart to.
 bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int measureLimit);
 
-// After one field was set (a chosen file, a typed comment): the same warning for that field.
+// After one field was set (a typed comment): the same warning for that field.
 void WarnFieldLoss(const DocData& doc, ChartField field, int index = 0);
+// After a file was chosen for a file name field (chosen: its path): the same warning where the
+// chart, saved and read again, would not find that file by the name (ChosenFileNotFoundBack).
+void WarnChosenFile(const DocData& doc, ChartField field, int index, const std::string& chosen);
 
 // Before the definitions' folder becomes folder (a file chosen there, a batch load from there, a
 // save into it): when files the chart names lie in the present folder and not in folder, the

@@ -110,7 +110,7 @@ void FormP::Grid_DblClick(DefList l) {
   if (QTreeWidgetItem* it = List(l)->topLevelItem(DefRowOfNumber(k, d->CurDef) - 1))
     it->setText(1, QString::fromStdString(ShownValueOf(e->File).text));
   SetDirty();
-  WarnFieldLoss(*d, k == DefKind::Wav ? ChartField::WavFile : ChartField::BgaFile, d->CurDef);
+  WarnChosenFile(*d, k == DefKind::Wav ? ChartField::WavFile : ChartField::BgaFile, d->CurDef, r.path);
 }
 
 void FormP::DefComment(DefList l) {

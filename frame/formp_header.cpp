@@ -275,7 +275,7 @@ void FormP::Command_Click(int k) {
   const std::string caption = ApplyHeaderFile(*d, k, r.cancelled, r.path, r.fileTitle);
   SetFileButton(k, caption, true);
   SetDirty();
-  WarnFieldLoss(*d, k == 3 ? ChartField::Wall : ChartField::Pre);
+  if (!r.cancelled) WarnChosenFile(*d, k == 3 ? ChartField::Wall : ChartField::Pre, 0, r.path);
 }
 
 void FormP::Label10_DblClick() {

@@ -189,15 +189,15 @@ void WavLump::OKButton_Click() {
   std::vector<std::string> files;
   for (int i = 0; i < file1_->count(); ++i)  // list order, not the order of the clicks
     if (file1_->item(i)->isSelected()) files.push_back(BytesOf(file1_->item(i)));
-  const LumpNames names = LumpDefinitionNames(files, doc_.Utf8Bom);
+  const LumpNames names = LumpDefinitionNames(doc_, kind_, folder_, files);
   // The load moves the definitions' folder here. Should the chart lose files by that and the
   // user cancel, the dialog stays open with nothing applied.
   if (!ConfirmDefinitionFolder(doc_, LumpFolder(folder_), LumpFilledFiles(doc_, kind_, startSlot_, names.texts.size())))
     return;
   changed_ = ApplyLump(doc_, kind_, startSlot_, names.texts, folder_);
-  if (!names.refused.empty())
-    plat::TheDesktop().MessageBox(LumpRefusedMessage(names.refused, names.texts.size()), "警告", plat::MsgButtons::Ok,
-                                  plat::MsgIcon::Exclamation);
+  if (!names.refused.empty() || !names.misled.empty())
+    plat::TheDesktop().MessageBox(LumpRefusedMessage(names.refused, names.texts.size(), names.misled), "警告",
+                                  plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
   accept();
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -345,21 +346,65 @@ std::string EncodeUtf8Kept(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The character CP932 reads the code it writes for cp as, when that is another character beyond
+// ASCII (cp's twin); 0 otherwise.
+char32_t TwinReadAs(char32_t cp) {
+  if (cp < 0x80 || cp >= 0x10000 || IsRaw(cp)) return 0;
+  const Tables& t = T();
+  const uint16_t code = t.enc[cp];
+  const char32_t back = code >= 0x100 ? t.dbcs[code] : 0;  // single bytes beyond ASCII read as themselves
+  return back != cp && back >= 0x80 ? back : 0;
+}
+
+// The characters some twin is read as ("～" for "〜"), found once from the tables.
+bool IsTwinReadAs(char32_t cp) {
+  static const std::vector<char32_t> read = [] {
+    std::vector<char32_t> r;
+    for (char32_t c = 0x80; c < 0x10000; ++c)
+      if (const char32_t b = TwinReadAs(c)) r.push_back(b);
+    return r;
+  }();
+  return std::find(read.begin(), read.end(), cp) != read.end();
+}
+
+}  // namespace
+
 bool SameTextOrAnsiTwins(std::string_view typed, std::string_view read) {
   if (typed == read) return true;
-  const Tables& t = T();
   size_t i = 0, j = 0;
   while (i < typed.size() && j < read.size()) {
     const char32_t a = NextCodePoint(typed, i);
     const char32_t b = NextCodePoint(read, j);
-    if (a == b) continue;
-    // Both sides beyond ASCII, and b what the code page reads the code it writes for a as.
-    if (a < 0x80 || a >= 0x10000 || b < 0x80 || b >= 0x10000 || IsRaw(a)) return false;
-    const uint16_t code = t.enc[a];
-    const char32_t back = code >= 0x100 ? t.dbcs[code] : code >= 0x80 && t.singleOk[code] ? t.single[code] : 0;
-    if (back != b) return false;
+    // b what the code page reads the code it writes for a as.
+    if (a != b && (a == kBad || TwinReadAs(a) != b)) return false;
   }
   return i == typed.size() && j == read.size();
+}
+
+std::string AnsiTwinsFolded(std::string_view text) {
+  if (AllAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const char32_t cp = NextCodePoint(text, i);
+    if (const char32_t back = cp == kBad ? 0 : TwinReadAs(cp))
+      AppendUtf8(out, back);
+    else
+      out.append(text.substr(at, i - at));
+  }
+  return out;
+}
+
+bool HasAnsiTwins(std::string_view text) {
+  if (AllAscii(text)) return false;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = NextCodePoint(text, i);
+    if (cp != kBad && cp >= 0x80 && (TwinReadAs(cp) != 0 || IsTwinReadAs(cp))) return true;
+  }
+  return false;
 }
 
 int32_t AnsiByteLen(std::string_view utf8) {

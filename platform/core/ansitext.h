@@ -30,6 +30,12 @@ std::string EncodeUtf8Kept(std::string_view text);
 // as the code of "～" U+FF5E; likewise "−", "‖", "—", "¢", "£", "¬" and their twins). A character
 // written as "?" or as an ASCII character ("¥" as the backslash) has no twin.
 bool SameTextOrAnsiTwins(std::string_view typed, std::string_view read);
+// text with each character that has such a twin written as the one CP932 reads its code as ("〜"
+// as "～", "−" as "－"): a text and any of its twin spellings give the same result. Bytes that are
+// no UTF-8 stay as they are.
+std::string AnsiTwinsFolded(std::string_view text);
+// True when text holds a character of a twin pair (either one of "〜" and "～", ...).
+bool HasAnsiTwins(std::string_view text);
 
 // Bytes of the text in CP932 (a double-byte character counts 2).
 int32_t AnsiByteLen(std::string_view utf8);

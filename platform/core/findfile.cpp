@@ -68,7 +68,7 @@ void FoldAnsiLetter(unsigned char* c) {
 // s with its letters in lower case: ASCII letters, and those of the code page's letters beyond
 // ASCII that Windows folds too. Read as UTF-8, a name that is not well-formed UTF-8 folds ASCII
 // only; in the code page's bytes, a byte of a double-byte character is no ASCII letter.
-std::string Folded(std::string s, bool ansi) {
+std::string FoldedCase(std::string s, bool ansi) {
   auto* bytes = reinterpret_cast<unsigned char*>(s.data());
   if (!ansi) {
     bool beyond = false;
@@ -91,6 +91,14 @@ std::string Folded(std::string s, bool ansi) {
       s[i] = static_cast<char>(s[i] - 'A' + 'a');
   });
   return s;
+}
+
+// s as a listing's index of that reading holds it: FoldedCase, and for the twins' reading each
+// character of a twin pair as its CP932 twin is read (a name that is no well-formed UTF-8 has none).
+std::string Folded(const std::string& s, FileFinder::Reading reading) {
+  if (reading == FileFinder::Reading::Ansi) return FoldedCase(s, true);
+  std::string f = FoldedCase(s, false);
+  return reading == FileFinder::Reading::Twins && IsUtf8(f) ? AnsiTwinsFolded(f) : f;
 }
 
 // The end of one part (from b to e) without its trailing blanks and dots, as Windows cuts it; e
@@ -191,16 +199,16 @@ FileFinder::Listing* FileFinder::ListingOf(const std::string& dir) {
 }
 
 std::string FileFinder::MatchPart(const std::string& dir, const std::string& part, bool folderOnly, bool tryExact,
-                                  bool ansi) {
+                                  Reading reading) {
   if (tryExact && (folderOnly ? IsFolder(dir + part) : Exists(dir + part))) return part;  // no listing needed
   Listing* l = ListingOf(dir);
   if (!l) return {};
-  Index& idx = ansi ? l->ansi : l->utf8;
+  Index& idx = reading == Reading::Ansi ? l->ansi : reading == Reading::Twins ? l->twins : l->utf8;
   if (!idx.built) {
     std::vector<std::string> folded;
     folded.reserve(l->names.size());
     // A name on disk as Windows would have unpacked it: without its trailing blanks and dots.
-    for (const std::string& n : l->names) folded.push_back(Folded(n.substr(0, TrimmedEnd(n, 0, n.size())), ansi));
+    for (const std::string& n : l->names) folded.push_back(Folded(n.substr(0, TrimmedEnd(n, 0, n.size())), reading));
     idx.at.resize(l->names.size());
     std::iota(idx.at.begin(), idx.at.end(), uint32_t{0});
     std::sort(idx.at.begin(), idx.at.end(), [&](uint32_t a, uint32_t b) {
@@ -210,7 +218,7 @@ std::string FileFinder::MatchPart(const std::string& dir, const std::string& par
     for (uint32_t i : idx.at) idx.folded.push_back(std::move(folded[i]));
     idx.built = true;
   }
-  const std::string key = Folded(part, ansi);
+  const std::string key = Folded(part, reading);
   const auto lo = std::lower_bound(idx.folded.begin(), idx.folded.end(), key);
   const auto hi = std::upper_bound(lo, idx.folded.end(), key);
   // The other spellings of part, in byte order (the exact one did not fit above).
@@ -231,10 +239,14 @@ std::string FileFinder::MatchPart(const std::string& dir, const std::string& par
   return {};
 }
 
-std::string FileFinder::FindSpelling(const std::string& base, const std::string& spelling, bool ansi) {
-  if (Exists(base + spelling)) return base + spelling;
+std::string FileFinder::FindSpelling(const std::string& base, const std::string& spelling, Reading reading) {
+  const bool ansi = reading == Reading::Ansi;
   const std::string rel = WithSlashes(spelling, ansi);
-  if (rel != spelling && Exists(base + rel)) return base + rel;
+  // The twins' reading comes after the same bytes were looked for as written.
+  if (reading != Reading::Twins) {
+    if (Exists(base + spelling)) return base + spelling;
+    if (rel != spelling && Exists(base + rel)) return base + rel;
+  }
 
   const std::lock_guard<std::mutex> g(mu_);
   std::string dir = base;
@@ -249,7 +261,7 @@ std::string FileFinder::FindSpelling(const std::string& base, const std::string&
       if (last) return Exists(dir) ? dir : std::string();
     } else {
       // A name of one part was looked for as written above already.
-      const std::string found = MatchPart(dir, part, !last, from > 0 || !last, ansi);
+      const std::string found = MatchPart(dir, part, !last, from > 0 || !last, reading);
       if (found.empty()) return {};
       dir += found;
     }
@@ -263,21 +275,41 @@ std::string FileFinder::Find(const std::string& folder, const std::string& name)
   if (name.empty()) return {};
   std::string base = folder;
   if (!base.empty() && base.back() != '/') base += '/';
-  if (std::string found = FindSpelling(base, name, false); !found.empty()) return found;
+  if (std::string found = FindSpelling(base, name, Reading::Utf8); !found.empty()) return found;
   // The chart's own bytes, unless they are the text's or stand for a character the code page
   // cannot hold (written as "?", they would name another file).
-  std::string bytes = EncodeAnsi(name);
+  const std::string bytes = EncodeAnsi(name);
   const bool byBytes =
       bytes != name && std::count(bytes.begin(), bytes.end(), '?') == std::count(name.begin(), name.end(), '?');
   if (byBytes) {
-    if (std::string found = FindSpelling(base, bytes, true); !found.empty()) return found;
+    if (std::string found = FindSpelling(base, bytes, Reading::Ansi); !found.empty()) return found;
   }
-  if (const std::string trimmed = WithoutTrailingBlanksAndDots(name, false); trimmed != name) {
-    if (std::string found = FindSpelling(base, trimmed, false); !found.empty()) return found;
+  const std::string trimmed = WithoutTrailingBlanksAndDots(name, false);
+  if (trimmed != name) {
+    if (std::string found = FindSpelling(base, trimmed, Reading::Utf8); !found.empty()) return found;
   }
   if (byBytes) {
-    if (const std::string trimmed = WithoutTrailingBlanksAndDots(bytes, true); trimmed != bytes) {
-      if (std::string found = FindSpelling(base, trimmed, true); !found.empty()) return found;
+    if (const std::string t = WithoutTrailingBlanksAndDots(bytes, true); t != bytes) {
+      if (std::string found = FindSpelling(base, t, Reading::Ansi); !found.empty()) return found;
+    }
+  }
+  // Only what none of those finds is looked for further: by the text's twins, then by the kept
+  // bytes of a UTF-8 chart (those of a CP932 chart are its own bytes, tried above).
+  const bool twins = HasAnsiTwins(name);
+  if (twins) {
+    if (std::string found = FindSpelling(base, name, Reading::Twins); !found.empty()) return found;
+  }
+  const std::string kept = EncodeUtf8Kept(name);
+  const bool byKept = kept != name && !(byBytes && kept == bytes);
+  if (byKept) {
+    if (std::string found = FindSpelling(base, kept, Reading::Utf8); !found.empty()) return found;
+  }
+  if (twins && trimmed != name) {
+    if (std::string found = FindSpelling(base, trimmed, Reading::Twins); !found.empty()) return found;
+  }
+  if (byKept) {
+    if (const std::string t = WithoutTrailingBlanksAndDots(kept, false); t != kept) {
+      if (std::string found = FindSpelling(base, t, Reading::Utf8); !found.empty()) return found;
     }
   }
   return {};

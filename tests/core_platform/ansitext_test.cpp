@@ -160,8 +160,16 @@ TEST(AnsiText, TwinsReadBackAsTheTypedText) {
     EXPECT_EQ(plat::SameTextOrAnsiTwins(c.typed, c.read), c.same);
     if (c.same) {
       EXPECT_EQ(DecodeAnsi(EncodeAnsi(c.typed)), c.read);
+      // Either spelling folds to what the code page reads back; a look-up matches them so.
+      EXPECT_EQ(plat::AnsiTwinsFolded(c.typed), c.read);
+      EXPECT_EQ(plat::AnsiTwinsFolded(c.read), c.read);
     }
   }
+  EXPECT_EQ(plat::AnsiTwinsFolded("〜x\xB3〜"), "～x\xB3～");  // a stray byte stays
+  EXPECT_EQ(plat::AnsiTwinsFolded("¥‾€"), "¥‾€");              // no twin beyond ASCII
+  for (const char* t : {"〜", "～", "a‖b", "∥", "−", "－", "¢", "￠", "£", "￡", "¬", "￢", "—", "―"})
+    EXPECT_TRUE(plat::HasAnsiTwins(t)) << t;
+  for (const char* t : {"", "kick.wav", "波.wav", "¥", "‾", "€", "\xEF\xBD"}) EXPECT_FALSE(plat::HasAnsiTwins(t)) << t;
 }
 
 bool IsValidUtf8(const std::string& s) {

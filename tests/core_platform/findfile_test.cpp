@@ -178,6 +178,51 @@ TEST(FindFile, NamesOnDiskAsWindowsWouldHaveUnpackedAndFoldedThem) {
   }
 }
 
+// A CP932 chart writes "〜" (as typed on Linux) with the code it reads back as "～", and so for
+// each twin pair; a chart read with the UTF-8 byte-order mark keeps a name's bytes that are no
+// UTF-8. Both find their file when nothing the look-up tried before fits, and only then.
+TEST(FindFile, ByTheTwinsOfTheTextAndByKeptBytesWhenNothingElseFits) {
+  testsupport::TempDir dir;
+  const std::string noRae = "\xB3\xEB\xB7\xA1";  // CP949 "노래": "\xEB\xB7\xA1" alone is UTF-8
+  for (const std::string& f :
+       {std::string("波〜.wav"), std::string("a‖−.wav"), std::string("￠￡￢―.wav"), std::string("曲〜/Kick.wav"),
+        std::string("both〜.wav"), std::string("both～.wav"), std::string("X〜.WAV"), std::string("x～.wav"),
+        std::string("tr〜.wav "), noRae + "2.wav", noRae + "/" + noRae + ".WAV", std::string("\x83\x5C.wav")})
+    dir.Write(f, "RIFF");
+  const Lookup cases[] = {
+      {"波～.wav", "波〜.wav"},  // the name a CP932 chart reads back
+      {"波〜.wav", "波〜.wav"},
+      {"波～.WAV", "波〜.wav"},  // and the letters' case
+      {"a∥－.wav", "a‖−.wav"},   // each pair, either way round
+      {"¢£¬—.wav", "￠￡￢―.wav"},
+      {"曲～\\KICK.WAV", "曲〜/Kick.wav"},  // a folder's name too
+      {"tr～.wav.", "tr〜.wav "},           // and without trailing blanks and dots
+      {"both～.wav", "both～.wav"},         // an exact spelling before its twin
+      {"both〜.wav", "both〜.wav"},
+      {"X～.WAV", "x～.wav"},  // so is one that differs in case alone, as before
+      {"波~.wav", ""},         // ASCII has no twin
+      {"曲～\\snare.wav", ""},
+  };
+  plat::FileFinder finder;
+  const std::string folder = dir.path() + "/";
+  for (const Lookup& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(finder.Find(folder, c.name), *c.found ? folder + c.found : "");
+  }
+  // Kept bytes: as the chart holds them, in other case, in a folder, with a trailing blank.
+  for (const auto& [kept, found] : std::vector<std::pair<std::string, std::string>>{
+           {noRae + "2.wav", noRae + "2.wav"},
+           {noRae + "2.WAV", noRae + "2.wav"},
+           {noRae + "\\" + noRae + ".wav", noRae + "/" + noRae + ".WAV"},
+           {noRae + "2.wav ", noRae + "2.wav"},
+           {"\x83\x5C.wav", "\x83\x5C.wav"},  // bytes the code page reads are found by those (B)
+       }) {
+    const std::string text = plat::DecodeUtf8Kept(kept);
+    ASSERT_EQ(plat::EncodeUtf8Kept(text), kept);
+    EXPECT_EQ(finder.Find(folder, text), folder + found) << plat::DecodeAnsi(kept);
+  }
+}
+
 // A folder of 2,000 files, 1,295 of them named (every two-character base-36 number) in upper case.
 TEST(FindFile, AFolderIsListedOnceUntilItChanges) {
   testsupport::TempDir dir;

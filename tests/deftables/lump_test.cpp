@@ -3,18 +3,28 @@
 
 #include "chartfmt/chartread.h"
 #include "chartfmt/chartwrite.h"
+#include "chartfmt/fieldcheck.h"
 #include "chartfmt/utils.h"
 #include "deftables/deflists.h"
 #include "deftables/header.h"
 #include "deftables/lump.h"
 #include "deftables_fixture.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/pathtext.h"
 #include "temp_dir.h"
 
 using namespace mk;
 using deftest::MakeDoc;
 
 namespace {
+
+// MakeDoc with the header and channel symbols a script gives, so that its file reads back.
+DocData ReadableDoc() {
+  DocData d = MakeDoc();
+  d.Keys.HSymbol = {"#"};
+  d.Keys.SSymbol = {":"};
+  return d;
+}
 
 TEST(Lump, SlotRowsMarkUsedSlots) {
   DocData d = MakeDoc(1, 2);
@@ -74,21 +84,25 @@ TEST(Lump, FileNamesBecomeTheChartsTextOrAreRefused) {
       "\xC7\xD1.wav",          // CP949 "한.wav": not UTF-8, kept as bytes
       "\x85\x40.wav",          // bytes the code page has no character for
       "한.wav",                // UTF-8 the code page cannot hold
-      "〜.wav",                // UTF-8 whose code page bytes read back as its twin "～"
+      "〜.wav",                // UTF-8 whose code page bytes read back as its twin "～", found by it
       "e\xCC\x81.wav",         // UTF-8 with a combining accent
   };
-  const LumpNames got = LumpDefinitionNames(names, false);
-  ASSERT_EQ(got.texts.size(), 5u);
+  testsupport::TempDir dir;
+  for (const std::string& n : names) dir.Write(n, n);
+  const LumpNames got = LumpDefinitionNames(ReadableDoc(), DefKind::Wav, dir.path(), names);
+  ASSERT_EQ(got.texts.size(), 6u);
   EXPECT_EQ(got.texts[0], "kick.wav");
   EXPECT_EQ(got.texts[1], "音.wav");
   EXPECT_EQ(got.texts[2], "ソ表.wav");
+  EXPECT_EQ(got.texts[5], "〜.wav");
   for (size_t i : {0, 2, 3, 4}) EXPECT_EQ(plat::EncodeAnsi(got.texts[i]), names[i]) << i;  // what a save writes
-  EXPECT_EQ(got.refused, (std::vector<std::string>{"한.wav", "〜.wav", "e\xCC\x81.wav"}));
+  EXPECT_EQ(got.refused, (std::vector<std::string>{"한.wav", "e\xCC\x81.wav"}));
+  EXPECT_TRUE(got.misled.empty());
 
   const std::string m = LumpRefusedMessage(got.refused, got.texts.size());
-  EXPECT_NE(m.find("3個のファイル"), std::string::npos);
-  EXPECT_NE(m.find("\r\n한.wav\r\n〜.wav\r\n"), std::string::npos);
-  EXPECT_NE(m.find("ほかの5個のファイルは定義しました"), std::string::npos);
+  EXPECT_NE(m.find("2個のファイル"), std::string::npos);
+  EXPECT_NE(m.find("\r\n한.wav\r\ne"), std::string::npos);
+  EXPECT_NE(m.find("ほかの6個のファイルは定義しました"), std::string::npos);
   std::vector<std::string> many;
   for (int i = 0; i < 12; ++i) many.push_back("한" + std::to_string(i) + ".wav");
   const std::string all = LumpRefusedMessage(many, 0);
@@ -111,30 +125,33 @@ TEST(Lump, TheChartsCodingDecidesWhichNamesItHolds) {
   const std::string folder = dir.path() + "/";
   for (const bool utf8 : {false, true}) {
     SCOPED_TRACE(utf8 ? "UTF-8 chart" : "CP932 chart");
-    DocData d = MakeDoc();
+    DocData d = ReadableDoc();
     d.Utf8Bom = utf8;
-    const LumpNames got = LumpDefinitionNames(names, utf8);
-    const std::vector<std::string> defined = utf8 ? names : std::vector<std::string>{"kick.wav", cp932, cp949};
-    const std::vector<std::string> refused =
-        utf8 ? std::vector<std::string>{} : std::vector<std::string>{"한.wav", "〜.wav"};
+    const LumpNames got = LumpDefinitionNames(d, DefKind::Wav, dir.path(), names);
+    const std::vector<std::string> defined =
+        utf8 ? names : std::vector<std::string>{"kick.wav", "〜.wav", cp932, cp949};
+    const std::vector<std::string> refused = utf8 ? std::vector<std::string>{} : std::vector<std::string>{"한.wav"};
     EXPECT_EQ(got.refused, refused);
     ASSERT_EQ(got.texts.size(), defined.size());
     EXPECT_EQ(got.texts[0], "kick.wav");
-    EXPECT_EQ(got.texts[1], utf8 ? "한.wav" : "ソ表.wav");
+    EXPECT_EQ(got.texts[1], utf8 ? "한.wav" : "〜.wav");
     ASSERT_TRUE(ApplyLump(d, DefKind::Wav, 1, got.texts, dir.path()));
 
     const std::string file = ChartBytes(d, 0);
     EXPECT_EQ(file.starts_with("\xEF\xBB\xBF"), utf8);
-    for (size_t i = 0; i < defined.size(); ++i) {
-      EXPECT_NE(file.find("#WAV0" + std::to_string(i + 1) + " " + defined[i] + "\r\n"), std::string::npos) << i;
-      EXPECT_EQ(testsupport::ReadAll(DefFilePath(d.Folder, d.Wav[i + 1].File)), defined[i]) << i;
-    }
-    DocData back = MakeDoc();
-    back.Keys.HSymbol = {"#"};
-    back.Keys.SSymbol = {":"};
+    DocData back = ReadableDoc();
     ASSERT_TRUE(ReadChartText(back, file, ChartCoding::Ansi, false).ok);
     EXPECT_EQ(back.Utf8Bom, utf8);
-    EXPECT_EQ(back.Wav, d.Wav);
+    for (size_t i = 0; i < defined.size(); ++i) {
+      // A CP932 chart writes "〜" as the code it reads back as "～": the look-up finds the file by that.
+      const std::string written = !utf8 && plat::IsUtf8(defined[i]) ? plat::EncodeAnsi(defined[i]) : defined[i];
+      EXPECT_NE(file.find("#WAV0" + std::to_string(i + 1) + " " + written + "\r\n"), std::string::npos) << i;
+      EXPECT_EQ(testsupport::ReadAll(DefFilePath(d.Folder, d.Wav[i + 1].File)), defined[i]) << i;
+      EXPECT_EQ(testsupport::ReadAll(DefFilePath(d.Folder, back.Wav[i + 1].File)), defined[i]) << i;
+    }
+    DocData shown = d;  // as the window shows it after the save
+    TakeSavedFields(shown);
+    EXPECT_EQ(back.Wav, shown.Wav);
   }
 }
 

@@ -239,6 +239,36 @@ TEST_F(FrameTest, ChoosingFilesFromTwoFoldersRebasesTheChart) {
   EXPECT_EQ(d.Dirty, 0);
 }
 
+// A choice whose name, as the chart's file writes it, would find another file than the one
+// chosen is said at once, for a definition as for the wallpaper; one the look-up finds again by
+// what the file holds (the wave dash alone in its folder) is not.
+TEST_F(FrameTest, AFileChoiceThatWouldFindAnotherFileIsSaid) {
+  for (const char* f : {"波〜.wav", "波～.wav", "壁〜.bmp", "壁～.bmp", "音〜.wav"})
+    dir_.Write(std::string("twins/") + f, "RIFF");
+  const std::string folder = dir_.path() + "/twins/";
+  ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
+  DocData& d = g_Docs[g_CurWin];
+  ASSERT_FALSE(d.Utf8Bom);
+  d.CurDef = 7;
+  desk_.ExpectOpenFile(testsupport::Chosen(folder + "波〜.wav"));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         {.textContains = "WAV 07 のファイル名：「波～.wav」（フォルダの別のファイルを指します）",
+                          .title = "警告"});
+  Frame().Menu("GridM_Wav")->trigger();
+  desk_.Verify();
+  EXPECT_EQ(d.Wav[7].File, "波〜.wav");
+  desk_.ExpectOpenFile(testsupport::Chosen(folder + "壁〜.bmp"));
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                         {.textContains = "壁紙：「壁～.bmp」（フォルダの別のファイルを指します）"});
+  Frame().Command_Click(3);
+  desk_.Verify();
+  d.CurDef = 8;
+  desk_.ExpectOpenFile(testsupport::Chosen(folder + "音〜.wav"));
+  Frame().Grid_DblClick(DefList::Grid1);
+  desk_.Verify();
+  EXPECT_EQ(d.Wav[8].File, "音〜.wav");
+}
+
 TEST_F(FrameTest, ToolbarMovesSwapRowsAndObjectsAndARefusalSaysWhy) {
   ASSERT_TRUE(Start({Sample("nexal_sample.nxl")}));
   DocData& d = g_Docs[g_CurWin];
