@@ -289,13 +289,17 @@ void PrintChart(Ctx& c) {
 
 }  // namespace
 
-std::string PartSectionTitle(int part) {
-  // " 2" for 2, "-2" for -2.
-  return std::string(";Part") + (part >= 0 ? " " : "") + std::to_string(part);
-}
+namespace {
+
+// " 2" for 2, "-2" for -2.
+std::string PartText(int part) { return (part >= 0 ? " " : "") + std::to_string(part); }
+
+}  // namespace
+
+std::string PartSectionTitle(int part) { return ";Part" + PartText(part); }
 
 std::string GroupSectionTitle(std::string_view group, int part) {
-  return ";" + std::string(group) + "(Part" + (part >= 0 ? " " : "") + std::to_string(part) + ")";
+  return ";" + std::string(group) + "(Part" + PartText(part) + ")";
 }
 
 namespace {
