@@ -7,6 +7,7 @@
 
 #include "chartfmt/chartkind.h"
 #include "chartfmt/chartread_internal.h"
+#include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
 #include "platform/core/ansitext.h"
 #include "platform/core/textfile.h"
@@ -87,8 +88,15 @@ void Reader::FreeLine(std::string_view line) {
   const ScrFormat& f = doc_.Fmt;
   if (!line.empty() && (line == f.Head || line == f.Foot)) return;
   if (IsEcho(line)) return;
+  if (!otherText_ && !scratch_) otherText_ = line.find_first_not_of(" \t\v\f") != std::string_view::npos;
   doc_.FreeText.append(line);
   doc_.FreeText.append("\r\n");
+}
+
+void Reader::CommentLine(std::string_view line) {
+  if (scratch_ || IsWritersOwnComment(doc_, line)) return;
+  TickLoss& loss = doc_.ReadLoss;
+  if (loss.comments++ == 0) loss.commentLine = lineNo;
 }
 
 bool Reader::Line(std::string_view line, bool ascii) {
@@ -101,7 +109,10 @@ bool Reader::Line(std::string_view line, bool ascii) {
     const std::string_view after = line.substr(1);
     command = (!k.Wav.empty() && plat::StartsWithNoCase(after, k.Wav)) ||
               (!k.Bga.empty() && plat::StartsWithNoCase(after, k.Bga));
-    if (!command) return true;  // banner, section titles and other comments
+    if (!command) {
+      CommentLine(line);
+      return true;
+    }
   }
   if (!command) {
     FreeLine(line);
@@ -114,7 +125,12 @@ bool Reader::Line(std::string_view line, bool ascii) {
   const LineOutcome out = ChannelLine(line, first, ascii);
   if (out != LineOutcome::NoMatch) ++chartLines;
   if (out == LineOutcome::Failed) return false;
-  if (out == LineOutcome::NoMatch && line[0] != ';') FreeLine(line);
+  if (out == LineOutcome::NoMatch) {
+    if (line[0] == ';')
+      CommentLine(line);
+    else
+      FreeLine(line);
+  }
   return true;
 }
 

@@ -450,6 +450,7 @@ Reader::~Reader() {
       most = std::max(most, std::abs(place - o.tick));
     }
   doc_.ReadLoss.movedMost = most;
+  doc_.ReadLoss.noChartLine = chartLines == 0 && (otherText_ || doc_.ReadLoss.comments > 0);
 }
 
 bool Reader::WatchLine(bool exact) const { return !scratch_ && (!exact || !books_.empty()); }

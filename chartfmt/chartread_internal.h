@@ -171,7 +171,8 @@ struct LayerBook {
 class Reader {
  public:
   Reader(DocData& doc, bool scratch);
-  // A read of a file ends with the farthest move among the objects it holds off their places.
+  // A read of a file ends with the farthest move among the objects it holds off their places,
+  // and with whether a file that holds other lines held a chart line.
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -196,6 +197,8 @@ class Reader {
   bool CommandLine(std::string_view line, size_t firstBytes);
   bool Definition(std::string_view line, size_t firstBytes, bool commentForm, bool bga, bool& matched);
   void FreeLine(std::string_view line);
+  // A comment line the chart does not keep: counted when it is not one the writer prints itself.
+  void CommentLine(std::string_view line);
   bool IsEcho(std::string_view line) const;
   bool Fail(std::string text);
 
@@ -256,8 +259,9 @@ class Reader {
 
   std::unordered_map<uint64_t, LayerBook> books_;
   static constexpr size_t kMaxListedPlaces = size_t{1} << 18;
-  size_t listed_ = 0;      // places listed in the books
-  std::string_view line_;  // the line being read
+  size_t listed_ = 0;       // places listed in the books
+  std::string_view line_;   // the line being read
+  bool otherText_ = false;  // a line that is not blank and no chart line was kept as free text
 
   DocData& doc_;
   bool scratch_;

@@ -3,8 +3,10 @@
 #include "chartfmt/chartwrite.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "chartfmt/chartwrite_objects.h"
@@ -140,7 +142,7 @@ void LengthSection(Ctx& c) {
   for (int m = 0; m <= last; ++m)
     if (mes[m].Length != 0) lengths.emplace_back(m, ChartNumberText(mes[m].Length));
   if (lengths.empty()) return;
-  Line(c.out, ";Custom Long Measure");
+  Line(c.out, kLengthTitle);
   for (const auto& [m, text] : lengths) {
     c.LineStart(m, key);
     c.out += text;
@@ -157,7 +159,7 @@ void TempoSection(Ctx& c) {
   bool any = false;
   for (int m = 0; m <= d.MesCount && !any; ++m) any = chartwrite::CellSlots(d, 0, m) > 0;
   if (!any) return;
-  Line(c.out, ";BPM");
+  Line(c.out, kTempoTitle);
   for (int m = 0; m <= d.MesCount; ++m) {
     const int n = chartwrite::CellSlots(d, 0, m);
     if (n <= 0) continue;
@@ -265,7 +267,7 @@ void PrintChart(Ctx& c) {
   if (!doc.Fmt.Head.empty()) Line(out, doc.Fmt.Head);
   Line(out, kChartBanner);
   out += "\r\n";
-  Line(out, ";Header");
+  Line(out, kHeaderTitle);
   HeaderLines(c);
   if (!doc.Keys.Wav.empty()) {
     DefinitionBlock(c, doc.Wav, doc.Fmt.WNum, 1, c.scratch ? doc.PKeys.Wav : doc.Keys.Wav);
@@ -286,6 +288,54 @@ void PrintChart(Ctx& c) {
 }
 
 }  // namespace
+
+namespace {
+
+// " 2" for 2, "-2" for -2.
+std::string PartText(int part) { return (part >= 0 ? " " : "") + std::to_string(part); }
+
+}  // namespace
+
+std::string PartSectionTitle(int part) { return ";Part" + PartText(part); }
+
+std::string GroupSectionTitle(std::string_view group, int part) {
+  return ";" + std::string(group) + "(Part" + PartText(part) + ")";
+}
+
+namespace {
+
+// The part number a section title gives (" 2" or "-2", as the titles write it), if text is one.
+std::optional<int> PartNumber(std::string_view text) {
+  if (text.starts_with(' ')) text.remove_prefix(1);
+  int part = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), part);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return part;
+}
+
+}  // namespace
+
+bool IsWritersOwnComment(const DocData& doc, std::string_view line) {
+  if (line.starts_with(kChartBannerStem) || line == kHeaderTitle || line == kLengthTitle || line == kTempoTitle)
+    return true;
+  if (!line.empty() && (line == doc.Fmt.Head || line == doc.Fmt.Foot)) return true;
+  const ScrKeys& k = doc.Keys;
+  for (int e = 1; e <= k.EchoCount && e < static_cast<int>(k.Echo.size()); ++e)
+    if (plat::EqualsNoCase(line, k.Echo[e])) return true;
+  // A title is told by the number it ends with: the writer's own text for that number is the line.
+  constexpr std::string_view kPart = ";Part";
+  if (line.starts_with(kPart))
+    if (const std::optional<int> part = PartNumber(line.substr(kPart.size())); part && PartSectionTitle(*part) == line)
+      return true;
+  for (int g = 0; g <= doc.Fmt.GtCount && g < static_cast<int>(doc.Fmt.Gt.size()); ++g) {
+    const std::string& name = doc.Fmt.Gt[g].Name;
+    const size_t head = name.size() + std::string_view(";(Part").size();
+    if (line.size() <= head || !line.ends_with(')')) continue;
+    const std::optional<int> part = PartNumber(line.substr(head, line.size() - head - 1));
+    if (part && GroupSectionTitle(name, *part) == line) return true;
+  }
+  return false;
+}
 
 std::string MeasureText(int measure, int ml) {
   std::string digits = std::to_string(measure < 0 ? 0 : measure);

@@ -11,8 +11,25 @@
 
 namespace mk {
 
-// The banner line that heads every written chart.
+// The banner line that heads every written chart; a banner of any version begins with the stem.
+inline constexpr std::string_view kChartBannerStem = ";Created by Tovel Ver.";
 inline constexpr const char* kChartBanner = ";Created by Tovel Ver.0.24";
+static_assert(std::string_view(kChartBanner).starts_with(kChartBannerStem));
+// The titles of the head's sections and of the measure-length and tempo sections.
+inline constexpr const char* kHeaderTitle = ";Header";
+inline constexpr const char* kLengthTitle = ";Custom Long Measure";
+inline constexpr const char* kTempoTitle = ";BPM";
+// The title of the section of a run of lanes with one part number (";Part 2", ";Part-1"), and of
+// a lane group's section (";Pads(Part 2)": the group's name and its first lane's part).
+std::string PartSectionTitle(int part);
+std::string GroupSectionTitle(std::string_view group, int part);
+
+// True when line is a comment line that the writer prints itself on every save of a chart of
+// doc's script, so that a read may pass over it with nothing lost: the banner (of any version),
+// the section titles (a part title of any part number, a group title of any of the script's
+// groups), and the script's head, foot and echo lines. Definition comments are read into their
+// definitions and are not asked about here.
+bool IsWritersOwnComment(const DocData& doc, std::string_view line);
 
 // The whole chart text, UTF-8 with CR LF line ends. scratch 0 prints a chart file, any other
 // value the player's scratch file (player keywords and channels, the path line or folder

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "chartfmt/chartwrite.h"
 #include "chartfmt/chartwrite_objects.h"
 #include "chartfmt/defcode.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 constexpr const char* kNoChannel = "__";
 constexpr int kWeights[3] = {4, 2, 1};
-
-// " 2" for 2, "-2" for -2.
-std::string PartText(int part) {
-  std::string text = part >= 0 ? " " : "";
-  text += std::to_string(part);
-  return text;
-}
 
 const LaneInfo* LaneAt(const DocData& doc, int lane) {
   if (lane < 1 || lane > doc.LaneCount || lane >= static_cast<int>(doc.Lane.size())) return nullptr;
@@ -170,7 +164,7 @@ void WriteGroupSection(Ctx& c, const GtEntry& gt, DigitLines& lines) {
   const DocData& doc = c.doc;
   const int g = gt.Lane;
   const LaneInfo* first = LaneAt(doc, g);
-  c.out += ";" + gt.Name + "(Part" + PartText(first ? first->Part : 0) + ")\r\n";
+  c.out += GroupSectionTitle(gt.Name, first ? first->Part : 0) + "\r\n";
   const std::string& groupCh = c.scratch ? gt.Channel2 : gt.Channel;
   const LaneInfo* fourth = LaneAt(doc, g + 3);
 
@@ -239,7 +233,7 @@ void WriteGroupSection(Ctx& c, const GtEntry& gt, DigitLines& lines) {
 
 void WritePartSection(Ctx& c, int part, const std::vector<PartLane>& lanes) {
   const DocData& doc = c.doc;
-  c.out += ";Part" + PartText(part) + "\r\n";
+  c.out += PartSectionTitle(part) + "\r\n";
   const CodeTable& codes = part == kPartBga ? c.bga : c.wav;
   const bool stacked = part == kPartStacked;
   for (int m = 0; m <= doc.MesCount; ++m) {

@@ -137,8 +137,11 @@ struct ScrKeys {
 // (in ticks); lost counts the places of the file that hold an object (a later code at the same
 // place replacing the earlier one) and that the grid does not hold: another object took their
 // tick, or the code was cut short at the line's end. The first line of each (its number from 1,
-// and its text cut for a message) says where to look. A save writes the chart as the grid holds
-// it, so the file then holds it too.
+// and its text cut for a message) says where to look. The read keeps no other comment lines than
+// the writer's own: comments counts the others, the author's, with the first one's line.
+// noChartLine: the file holds lines but none the script reads as chart content (a file of
+// blank lines and the writer's own comments holds none that count). A save writes the chart as
+// the grid holds it, so the file then holds it too.
 struct TickLoss {
   int64_t moved = 0;
   int64_t lost = 0;
@@ -147,7 +150,10 @@ struct TickLoss {
   int32_t lostLine = 0;
   std::string movedText;
   std::string lostText;
-  bool Any() const { return moved != 0 || lost != 0; }
+  int64_t comments = 0;
+  int32_t commentLine = 0;  // 0: none
+  bool noChartLine = false;
+  bool Any() const { return moved != 0 || lost != 0 || comments != 0 || noChartLine; }
   bool operator==(const TickLoss&) const = default;
 };
 

@@ -62,8 +62,9 @@ std::string MoveText(double ticks) {
   return FormatNumberShort(shown);
 }
 
-// Both counts of loss, each with the first line that moved or lost an object, and how far the
-// moved ones stand from their places at most.
+// What the read could not keep: both counts of objects, each with the first line that moved or
+// lost one, and how far the moved ones stand from their places at most; the author's comment
+// lines, with the first one's line; and a file without a chart line.
 std::string ReadLossLines(const TickLoss& loss) {
   auto item = [](const std::string& what, int64_t count, std::string note, int32_t line, const std::string& text) {
     std::string s = "・" + what + "：" + std::to_string(count) + " 個";
@@ -72,18 +73,32 @@ std::string ReadLossLines(const TickLoss& loss) {
       note += (note.empty() ? "" : "、") + ("最初は " + std::to_string(line) + " 行目「" + MessageLine(text) + "」");
     return note.empty() ? s : s + "（" + note + "）";
   };
-  return "1 小節を 192 に分けた位置に、行に書かれた位置のままでは置けないオブジェがありました。\r\n" +
-         item("書かれた位置からずらして置いたオブジェ", loss.moved,
-              "ずれは最大 " + MoveText(loss.movedMost) + "/192 小節", loss.movedLine, loss.movedText) +
-         "\r\n" +
-         item("ほかのオブジェと同じ位置になったか、行の終わりで切れていたため失われたオブジェ", loss.lost, "",
-              loss.lostLine, loss.lostText);
+  std::string m;
+  if (loss.moved != 0 || loss.lost != 0)
+    m = "1 小節を 192 に分けた位置に、行に書かれた位置のままでは置けないオブジェがありました。\r\n" +
+        item("書かれた位置からずらして置いたオブジェ", loss.moved,
+             "ずれは最大 " + MoveText(loss.movedMost) + "/192 小節", loss.movedLine, loss.movedText) +
+        "\r\n" +
+        item("ほかのオブジェと同じ位置になったか、行の終わりで切れていたため失われたオブジェ", loss.lost, "",
+             loss.lostLine, loss.lostText);
+  if (loss.comments == 0 && !loss.noChartLine) return m;
+  m += m.empty() ? "次のことがありました。" : "\r\nまた、次のことがありました。";
+  if (loss.comments != 0)
+    m += "\r\n・書き戻されないコメント行: " + std::to_string(loss.comments) + " 行（最初は " +
+         std::to_string(loss.commentLine) + " 行目）";
+  if (loss.noChartLine) m += "\r\n・譜面の行がありません";
+  return m;
 }
 
 // What a save over the file that was read writes.
-constexpr const char* kSaveOverWrites =
-    "上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。ずらしたオブジェはずらした位置に"
-    "書かれ、失われたオブジェはファイルからもなくなります。";
+std::string SaveOverWrites(const TickLoss& loss) {
+  std::string m = "上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。";
+  if (loss.moved != 0 || loss.lost != 0)
+    m += "ずらしたオブジェはずらした位置に書かれ、失われたオブジェはファイルからもなくなります。";
+  if (loss.comments != 0) m += "書き戻されないコメント行はファイルからなくなります。";
+  if (loss.noChartLine) m += "譜面の行のないこのファイルの中身は、譜面の形に書き換えられます。";
+  return m;
+}
 
 }  // namespace
 
@@ -146,7 +161,7 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
   }
   if (check.readLoss.Any()) {
     if (!m.empty()) m += "\r\n\r\n";
-    m += "このファイルを読み込んだとき、" + ReadLossLines(check.readLoss) + "\r\n\r\n" + kSaveOverWrites;
+    m += "このファイルを読み込んだとき、" + ReadLossLines(check.readLoss) + "\r\n\r\n" + SaveOverWrites(check.readLoss);
   }
   m += "\r\n\r\nOK で保存します。キャンセルで保存せずに戻ります。";
   return m;
@@ -154,7 +169,7 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
 
 std::string ReadLossMessage(const std::string& path, const TickLoss& loss) {
   return plat::PathShown(path) + "\r\nこの譜面を読み込むとき、" + ReadLossLines(loss) + "\r\n\r\nこのファイルに" +
-         kSaveOverWrites;
+         SaveOverWrites(loss);
 }
 
 }  // namespace mk

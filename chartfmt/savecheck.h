@@ -40,8 +40,9 @@ struct SaveCheck {
   // The read of the whole file that taken writes; on failure, the line it stopped at (decoded).
   ChartReadResult reopen;
   std::string failedLine;
-  // For a save over the file the chart was read from: what that read moved and lost, which the
-  // save writes into the file (empty for any other save, and once the chart was saved).
+  // For a save over the file the chart was read from: what that read moved, lost and did not
+  // keep, which the save writes into the file (empty for any other save, and once the chart was
+  // saved).
   TickLoss readLoss;
 
   // Nothing to tell the user before the save.
@@ -60,8 +61,9 @@ SaveCheck CheckSave(const DocData& doc, bool overReadFile = false);
 // the rest counted.
 std::string SaveWarningMessage(const SaveCheck& check, int measureLimit = -1);
 
-// After a chart file was read (path): what the read moved and lost (loss.Any()), with the first
-// line of each, and that a save over the file writes the chart as the window shows it.
+// After a chart file was read (path): what the read moved and lost, the author's comment lines it
+// did not keep and a file without a chart line (loss.Any()), with the first line of each, and
+// that a save over the file writes the chart as the window shows it.
 std::string ReadLossMessage(const std::string& path, const TickLoss& loss);
 
 }  // namespace mk

@@ -424,9 +424,12 @@ TEST_F(FrameTest, RecentEntriesFromTheSettingsAreGreyedWithoutTheirFileOrScript)
   EXPECT_EQ(Frame().Menu("Menu_File_Recent_4")->text().toStdString(), "&3 " + Install() + "R&&B/a.scd");
   EXPECT_TRUE(StartsWith(Frame().Menu("Menu_File_Recent_11")->text().toStdString(), "&A "));
   EXPECT_TRUE(StartsWith(Frame().Menu("Menu_File_Recent_16")->text().toStdString(), "&F "));
-  // Picking the first entry reads the chart with the entry's script, by its title.
+  // Picking the first entry reads the chart with the entry's script, by its title. That script's
+  // writer prints none of the other chart's section titles: they are said as comments it drops.
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "書き戻されないコメント行", .title = "警告"});
   Frame().Menu("Menu_File_Recent_1")->trigger();
   Pump();
+  desk_.Verify();
   EXPECT_EQ(g_Docs[1].ScriptNo, ScriptFor("scd"));
 }
 

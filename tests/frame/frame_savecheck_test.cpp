@@ -283,4 +283,66 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
   }
 }
 
+// The author's comment lines and a file without a chart line are said at the open, and the
+// first save over the file asks (Cancel keeps its bytes); the saved file reopens without a word.
+// An empty file, or one of blank lines, opens as a new chart with nothing to say.
+TEST_F(FrameTest, CommentsAndAFileWithoutAChartLineAreSaidAtTheOpenAndAskedBeforeASaveOverIt) {
+  const plat::MsgIcon warn = plat::MsgIcon::Exclamation;
+  const std::string sample = testsupport::ReadAll(Sample("nexal_sample.nxl"));
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string said;
+  } cases[] = {
+      {"comments.nxl", sample + ";chorus starts at 005 - keep the hats quiet\r\n",
+       "書き戻されないコメント行: 1 行（最初は " + std::to_string(LineCount(sample) + 1) + " 行目）"},
+      {"script.nxl", "#!/usr/bin/env python3\nprint('hello')\n", "・譜面の行がありません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    const std::string path = Install() + c.name;
+    testsupport::WriteAll(path, c.bytes);
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                           {.textContains = c.said, .title = "警告", .buttons = plat::MsgButtons::Ok, .icon = warn});
+    ASSERT_TRUE(Start({path}));
+    Pump();
+    desk_.Verify();
+    DocData& d = g_Docs[g_CurWin];
+    EXPECT_EQ(d.Dirty, -1);
+
+    desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
+                           {.textContains = c.said, .title = "警告", .buttons = kOkCancel, .icon = warn});
+    Frame().QuerySaveAs();
+    Pump();
+    desk_.Verify();
+    EXPECT_EQ(testsupport::ReadAll(path), c.bytes);
+
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = c.said, .title = "警告", .buttons = kOkCancel});
+    Frame().QuerySaveAs();
+    Pump();
+    desk_.Verify();
+    EXPECT_NE(testsupport::ReadAll(path), c.bytes);
+    EXPECT_FALSE(d.ReadLoss.Any());
+    EXPECT_EQ(d.Dirty, 0);
+
+    WinAt(g_CurWin)->close();
+    Pump();
+    ASSERT_EQ(Frame().QueryScriptOpen(path, -1), 1);
+    Pump();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 3u);
+  }
+  for (const std::string bytes : {"", "\r\n\r\n", " \t\r\n\x1A"}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    Fresh();
+    const std::string path = Install() + "new.nxl";
+    testsupport::WriteAll(path, bytes);
+    ASSERT_TRUE(Start({path}));
+    Pump();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+    EXPECT_EQ(g_Docs[g_CurWin].Dirty, 0);
+    EXPECT_FALSE(g_Docs[g_CurWin].ReadLoss.Any());
+  }
+}
+
 }  // namespace

@@ -140,7 +140,9 @@ struct ScriptCase {
   const char* name;
   std::function<std::string()> text;
   ScriptOutcome outcome;
-  const char* message;  // a part of the message, besides the file name
+  // A part of the message, besides the file name; for a chart that opens, the warning at the open
+  // ("" for none).
+  const char* message;
 };
 
 class HostileScriptTest : public HostileTest {
@@ -166,9 +168,11 @@ class HostileScriptTest : public HostileTest {
         EXPECT_NE(desk_.Calls().back().text.find(c.message), std::string::npos) << desk_.Calls().back().text;
         EXPECT_EQ(g_OpenCount, 1);
       } else {
+        if (*c.message) desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = c.message, .title = "警告"});
         EXPECT_EQ(Frame().QueryScriptOpen(chart, -1), 1);
+        desk_.Verify();
         EXPECT_EQ(g_OpenCount, 2);
-        EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+        EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), *c.message ? 1u : 0u);
         DrawAtBothEnds();
         CloseOthers();
       }
@@ -212,7 +216,7 @@ TEST_F(HostileScriptTest, HostileScriptsAreReportedWithTheirNameAndNeverTakeACha
              "#ML 1\r\n#WNUM 32767\r\n#BNUM -32768\r\n#LV 32767,-32768,0\r\n#SCRL 0\r\n#BRIGHT -32768\r\n"
              "#BLTYPE 32767\r\n#TMPC T\r\n#MESC L\r\n#HSYMBOL \x82\xa0\r\n#SSYMBOL ::\r\n");
        },
-       ScriptOutcome::Opens, ""},
+       ScriptOutcome::Opens, "譜面の行がありません"},  // the chart's "#" lines are no lines of this script
       {"lanes with extreme fields",
        [] {
          return HostScript("#GT G,1,GA,GB\r\n",
@@ -236,7 +240,8 @@ TEST_F(HostileScriptTest, AScriptWithAFiftyMegabyteLineOpensItsCharts) {
 
 // ---- Chart files ---------------------------------------------------------------------------
 
-// Warned: the chart opens, and a warning says what the grid could not hold where the file puts it.
+// Warned: the chart opens, and a warning says what the grid could not hold where the file puts it,
+// or that the file holds no chart line (its lines all stay free text).
 enum class ChartOutcome { Refused, Opens, Warned };
 
 struct ChartCase {
@@ -288,15 +293,15 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
       {"measure at the script's width", "m999.nxl", [] { return std::string("#999K1:01\r\n"); }, ChartOutcome::Opens,
        "", 999},
       {"measure wider than the script's digits", "m1000.nxl", [] { return std::string("#1000K1:01\r\n"); },
-       ChartOutcome::Opens, "", -1},
+       ChartOutcome::Warned, "譜面の行がありません", -1},
       {"WAV at the last number", "wzz.nxl", [] { return std::string("#WAVZZ last.wav\r\n"); }, ChartOutcome::Opens, "",
        -1},
       {"WAV number 00 (the unlisted slot 0)", "w00.nxl", [] { return std::string("#WAV00 zero.wav\r\n"); },
-       ChartOutcome::Opens, "", -1},
+       ChartOutcome::Warned, "譜面の行がありません", -1},
       {"WAV code with a foreign character (counts 0)", "wq.nxl", [] { return std::string("#WAV0! x.wav\r\n"); },
-       ChartOutcome::Opens, "", -1},
+       ChartOutcome::Warned, "譜面の行がありません", -1},
       {"WAV code of three characters (free text)", "w3.nxl", [] { return std::string("#WAV100 x.wav\r\n"); },
-       ChartOutcome::Opens, "", -1},
+       ChartOutcome::Warned, "譜面の行がありません", -1},
       {"BGA at the last number", "bzz.nxl", [] { return std::string("#BMPFF last.bmp\r\n"); }, ChartOutcome::Opens, "",
        -1},
       {"BGA code outside base 16 (reads as slot 0)", "bg0.nxl", [] { return std::string("#BMPG0 past.bmp\r\n"); },
@@ -308,7 +313,7 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
       {"simple WAV at the last number", "wff.s4k", [] { return std::string("#WAVFF last.wav\r\n"); },
        ChartOutcome::Opens, "", -1},
       {"simple WAV code outside base 16 (reads as slot 0)", "wg0.s4k",
-       [] { return std::string("#WAVG0 past.wav\r\n"); }, ChartOutcome::Opens, "", -1},
+       [] { return std::string("#WAVG0 past.wav\r\n"); }, ChartOutcome::Warned, "譜面の行がありません", -1},
       {"only a channel", "only.nxl", [] { return std::string("#001K1:\r\n#001K1\r\n#001\r\n#\r\n:\r\n"); },
        ChartOutcome::Opens, "", -1},
       {"measure lengths of every size", "len.nxl",

@@ -17,6 +17,7 @@
 #include "chartfmt/scriptread.h"
 #include "chartgen.h"
 #include "platform/core/textfile.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using mk::DocData;
@@ -298,6 +299,53 @@ TEST(SaveCheck, WhatTheReadMovedAndLostIsToldBeforeASaveOverTheFile) {
   const DocData back = Reopen(d);
   EXPECT_FALSE(back.ReadLoss.Any());
   for (int lane : {2, 3}) EXPECT_TRUE(back.Obj[lane].Mes[2] == d.Obj[lane].Mes[2]) << lane;
+}
+
+// The author's comment lines and a file without a chart line are told at the open and before a
+// save over the file, each with what the save does to it; the file the save writes reopens
+// with nothing to tell, the free text of a file that held no chart kept.
+TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFile) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> told;  // in the open's message and in the warning
+  } cases[] = {
+      {"comments in a sample",
+       testsupport::ReadAll((kSource / "samples" / "nexal_sample.nxl").string()) +
+           ";chorus starts at 005 - keep the hats quiet\r\n#002K2:01\r\n;and another\r\n",
+       {"次のことがありました。\r\n・書き戻されないコメント行: 2 行（最初は ",
+        "書き戻されないコメント行はファイルからなくなります。"}},
+      {"a Python script",
+       "#!/usr/bin/env python3\n; not a comment in Python\nprint('hello')\n",
+       {"・書き戻されないコメント行: 1 行（最初は 2 行目）\r\n・譜面の行がありません",
+        "譜面の行のないこのファイルの中身は、譜面の形に書き換えられます。"}},
+      {"objects lost and a comment",
+       "#TITLE t\r\n;a note\r\n#001K3:" + std::string(400, '1') + "\r\n",
+       {"失われたオブジェ：", "\r\nまた、次のことがありました。\r\n・書き戻されないコメント行: 1 行（最初は 2 行目）",
+        "失われたオブジェはファイルからもなくなります。書き戻されないコメント行はファイルからなくなります。"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocData d = Open({"nexal.dfn", ""});
+    ASSERT_TRUE(mk::ReadChartText(d, c.bytes, mk::ChartCoding::Ansi, false).ok);
+    ASSERT_TRUE(d.ReadLoss.Any());
+    EXPECT_TRUE(mk::CheckSave(d).Clean());  // a save to another file
+    const mk::SaveCheck over = mk::CheckSave(d, true);
+    ASSERT_FALSE(over.Clean());
+    const std::string warning = mk::SaveWarningMessage(over);
+    const std::string open = mk::ReadLossMessage("/charts/a.nxl", d.ReadLoss);
+    for (const std::string& part : c.told) {
+      EXPECT_NE(warning.find(part), std::string::npos) << part << "\n" << warning;
+      EXPECT_NE(open.find(part), std::string::npos) << part << "\n" << open;
+    }
+    EXPECT_NE(warning.find("OK で保存します。キャンセルで保存せずに戻ります。"), std::string::npos) << warning;
+    EXPECT_NE(open.find("このファイルに上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。"),
+              std::string::npos)
+        << open;
+    const DocData back = Reopen(d);
+    EXPECT_FALSE(back.ReadLoss.Any());
+    EXPECT_EQ(back.FreeText, d.FreeText);
+  }
 }
 
 }  // namespace
