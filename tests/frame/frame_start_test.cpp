@@ -293,6 +293,9 @@ TEST_F(FrameTest, WithoutAShownFrameUnsavedSettingsAreToldOnStandardError) {
   ASSERT_TRUE(Start());
   dir_.Write("Mirkan.ini/keep", "x");
   Frame().hide();
+  // The sound library opens on a thread of its own and may have words of its own for standard
+  // error: let it finish first, so that only the end's words are caught.
+  Frame().Sound().WaitOpen();
   const std::string err = StderrOf([&] {
     Frame().All_End();
     Frame().All_End();
@@ -305,6 +308,7 @@ TEST_F(FrameTest, WithoutAShownFrameUnsavedSettingsAreToldOnStandardError) {
   Fresh();
   ASSERT_TRUE(Start());
   Frame().hide();
+  Frame().Sound().WaitOpen();
   EXPECT_EQ(StderrOf([&] { Frame().All_End(); }), "");
   EXPECT_TRUE(quit_);
   EXPECT_TRUE(dir_.Exists("Mirkan.ini"));
