@@ -168,7 +168,9 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
 }
 
 std::string ReadLossMessage(const std::string& path, const TickLoss& loss) {
-  return plat::PathShown(path) + "\r\nこの譜面を読み込むとき、" + ReadLossLines(loss) + "\r\n\r\nこのファイルに" +
+  // A file with no chart line is no chart to speak of: the open names it a file.
+  const char* what = loss.noChartLine ? "このファイル" : "この譜面";
+  return plat::PathShown(path) + "\r\n" + what + "を読み込むとき、" + ReadLossLines(loss) + "\r\n\r\nこのファイルに" +
          SaveOverWrites(loss);
 }
 

@@ -47,6 +47,9 @@ struct SaveCheck {
 
   // Nothing to tell the user before the save.
   bool Clean() const { return lines.empty() && losses.empty() && reopen.ok && !readLoss.Any(); }
+  // The save replaces text the user did not make in the program (the author's comment lines, a
+  // file with no chart line): its question keeps the file unless the user says otherwise.
+  bool ReplacesOthersText() const { return readLoss.comments != 0 || readLoss.noChartLine; }
 };
 
 // Checks the save of doc (its selection as it stands). A chart that the writer refuses for its

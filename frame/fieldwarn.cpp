@@ -29,7 +29,9 @@ bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int meas
                                   plat::MsgIcon::Critical);
     return false;
   }
-  return plat::TheDesktop().MessageBox(SaveWarningMessage(check, measureLimit), "警告", plat::MsgButtons::OkCancel,
+  const plat::MsgButtons buttons =
+      check.ReplacesOthersText() ? plat::MsgButtons::OkCancelDefaultCancel : plat::MsgButtons::OkCancel;
+  return plat::TheDesktop().MessageBox(SaveWarningMessage(check, measureLimit), "警告", buttons,
                                        plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
 }
 

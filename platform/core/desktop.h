@@ -9,8 +9,19 @@
 namespace plat {
 
 // The first button is the default one (Enter), except in YesNoDefaultNo: Yes and No with No the
-// default, for a question whose Yes cannot be undone (replacing a file).
-enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, YesNoDefaultNo };
+// default, for a question whose Yes cannot be undone (replacing a file); and in
+// OkCancelDefaultCancel: OK and Cancel with Cancel the default, for a write whose OK replaces
+// what the user did not make in the program (a file that is no chart, the author's notes).
+enum class MsgButtons {
+  Ok,
+  OkCancel,
+  AbortRetryIgnore,
+  YesNoCancel,
+  YesNo,
+  RetryCancel,
+  YesNoDefaultNo,
+  OkCancelDefaultCancel
+};
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 

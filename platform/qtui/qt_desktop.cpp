@@ -135,7 +135,8 @@ std::vector<ButtonSpec> ButtonsOf(MsgButtons b) {
   using SB = QMessageBox::StandardButton;
   switch (b) {
     case MsgButtons::Ok: return {{SB::Ok, MsgAnswer::Ok}};
-    case MsgButtons::OkCancel: return {{SB::Ok, MsgAnswer::Ok}, {SB::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::OkCancel:
+    case MsgButtons::OkCancelDefaultCancel: return {{SB::Ok, MsgAnswer::Ok}, {SB::Cancel, MsgAnswer::Cancel}};
     case MsgButtons::AbortRetryIgnore:
       return {{SB::Abort, MsgAnswer::Abort}, {SB::Retry, MsgAnswer::Retry}, {SB::Ignore, MsgAnswer::Ignore}};
     case MsgButtons::YesNoCancel:
@@ -194,8 +195,10 @@ MsgAnswer QtDesktop::MessageBox(const std::string& text, const std::string& titl
   for (const ButtonSpec& s : specs) {
     QPushButton* b = box.addButton(s.button);
     b->setText(LabelOf(s.button));
-    // The first button is the default one, as the classic box; No where the set says so.
-    if (!preset || (buttons == MsgButtons::YesNoDefaultNo && s.answer == MsgAnswer::No)) preset = b;
+    // The first button is the default one, as the classic box; No or Cancel where the set says so.
+    if (!preset || (buttons == MsgButtons::YesNoDefaultNo && s.answer == MsgAnswer::No) ||
+        (buttons == MsgButtons::OkCancelDefaultCancel && s.answer == MsgAnswer::Cancel))
+      preset = b;
   }
   box.setDefaultButton(preset);
   // Escape and the close box cancel where the set has a cancelling button; Ok alone closes as Ok.

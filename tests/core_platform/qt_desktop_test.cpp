@@ -82,6 +82,7 @@ TEST_F(QtDesktopTest, MessageBoxEscapeGivesTheCancellingAnswer) {
     plat::MsgAnswer onEscape;
   } cases[] = {
       {plat::MsgButtons::OkCancel, plat::MsgAnswer::Cancel},
+      {plat::MsgButtons::OkCancelDefaultCancel, plat::MsgAnswer::Cancel},
       {plat::MsgButtons::YesNoCancel, plat::MsgAnswer::Cancel},
       {plat::MsgButtons::Ok, plat::MsgAnswer::Ok},
       {plat::MsgButtons::RetryCancel, plat::MsgAnswer::Cancel},
@@ -93,7 +94,7 @@ TEST_F(QtDesktopTest, MessageBoxEscapeGivesTheCancellingAnswer) {
   }
 }
 
-// Enter answers with the default button: the first one, or No where the set says so.
+// Enter answers with the default button: the first one, or No or Cancel where the set says so.
 TEST_F(QtDesktopTest, MessageBoxEnterTakesTheDefaultButton) {
   const struct {
     plat::MsgButtons buttons;
@@ -102,6 +103,7 @@ TEST_F(QtDesktopTest, MessageBoxEnterTakesTheDefaultButton) {
       {plat::MsgButtons::YesNo, plat::MsgAnswer::Yes},
       {plat::MsgButtons::YesNoDefaultNo, plat::MsgAnswer::No},
       {plat::MsgButtons::OkCancel, plat::MsgAnswer::Ok},
+      {plat::MsgButtons::OkCancelDefaultCancel, plat::MsgAnswer::Cancel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.buttons));

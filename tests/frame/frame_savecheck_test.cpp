@@ -284,7 +284,8 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
 }
 
 // The author's comment lines and a file without a chart line are said at the open, and the
-// first save over the file asks (Cancel keeps its bytes); the saved file reopens without a word.
+// first save over the file asks with Cancel the default (Cancel keeps its bytes); the saved file
+// reopens without a word.
 // An empty file, or one of blank lines, opens as a new chart with nothing to say.
 TEST_F(FrameTest, CommentsAndAFileWithoutAChartLineAreSaidAtTheOpenAndAskedBeforeASaveOverIt) {
   const plat::MsgIcon warn = plat::MsgIcon::Exclamation;
@@ -311,14 +312,15 @@ TEST_F(FrameTest, CommentsAndAFileWithoutAChartLineAreSaidAtTheOpenAndAskedBefor
     DocData& d = g_Docs[g_CurWin];
     EXPECT_EQ(d.Dirty, -1);
 
+    const plat::MsgButtons keeping = plat::MsgButtons::OkCancelDefaultCancel;
     desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
-                           {.textContains = c.said, .title = "警告", .buttons = kOkCancel, .icon = warn});
+                           {.textContains = c.said, .title = "警告", .buttons = keeping, .icon = warn});
     Frame().QuerySaveAs();
     Pump();
     desk_.Verify();
     EXPECT_EQ(testsupport::ReadAll(path), c.bytes);
 
-    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = c.said, .title = "警告", .buttons = kOkCancel});
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = c.said, .title = "警告", .buttons = keeping});
     Frame().QuerySaveAs();
     Pump();
     desk_.Verify();

@@ -262,6 +262,7 @@ TEST(SaveCheck, WhatTheReadMovedAndLostIsToldBeforeASaveOverTheFile) {
 
   const mk::SaveCheck over = mk::CheckSave(d, true);
   EXPECT_FALSE(over.Clean());
+  EXPECT_FALSE(over.ReplacesOthersText());  // the objects were the user's to see: OK stays the default
   EXPECT_EQ(over.readLoss, d.ReadLoss);
   const std::string m = mk::SaveWarningMessage(over);
   for (const std::string& part :
@@ -303,24 +304,29 @@ TEST(SaveCheck, WhatTheReadMovedAndLostIsToldBeforeASaveOverTheFile) {
 
 // The author's comment lines and a file without a chart line are told at the open and before a
 // save over the file, each with what the save does to it; the file the save writes reopens
-// with nothing to tell, the free text of a file that held no chart kept.
+// with nothing to tell, the free text of a file that held no chart kept. The open calls a file
+// with no chart line a file, not a chart; the question before the save keeps the file by default.
 TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFile) {
   const struct {
     const char* name;
     std::string bytes;
+    const char* opening;            // how the open's message begins, after the path
     std::vector<std::string> told;  // in the open's message and in the warning
   } cases[] = {
       {"comments in a sample",
        testsupport::ReadAll((kSource / "samples" / "nexal_sample.nxl").string()) +
            ";chorus starts at 005 - keep the hats quiet\r\n#002K2:01\r\n;and another\r\n",
+       "この譜面を読み込むとき、",
        {"次のことがありました。\r\n・書き戻されないコメント行: 2 行（最初は ",
         "書き戻されないコメント行はファイルからなくなります。"}},
       {"a Python script",
        "#!/usr/bin/env python3\n; not a comment in Python\nprint('hello')\n",
+       "このファイルを読み込むとき、",
        {"・書き戻されないコメント行: 1 行（最初は 2 行目）\r\n・譜面の行がありません",
         "譜面の行のないこのファイルの中身は、譜面の形に書き換えられます。"}},
       {"objects lost and a comment",
        "#TITLE t\r\n;a note\r\n#001K3:" + std::string(400, '1') + "\r\n",
+       "この譜面を読み込むとき、",
        {"失われたオブジェ：", "\r\nまた、次のことがありました。\r\n・書き戻されないコメント行: 1 行（最初は 2 行目）",
         "失われたオブジェはファイルからもなくなります。書き戻されないコメント行はファイルからなくなります。"}},
   };
@@ -332,8 +338,10 @@ TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFi
     EXPECT_TRUE(mk::CheckSave(d).Clean());  // a save to another file
     const mk::SaveCheck over = mk::CheckSave(d, true);
     ASSERT_FALSE(over.Clean());
+    EXPECT_TRUE(over.ReplacesOthersText());
     const std::string warning = mk::SaveWarningMessage(over);
     const std::string open = mk::ReadLossMessage("/charts/a.nxl", d.ReadLoss);
+    EXPECT_EQ(open.find("/charts/a.nxl\r\n" + std::string(c.opening)), 0u) << open;
     for (const std::string& part : c.told) {
       EXPECT_NE(warning.find(part), std::string::npos) << part << "\n" << warning;
       EXPECT_NE(open.find(part), std::string::npos) << part << "\n" << open;
