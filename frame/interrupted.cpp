@@ -35,7 +35,7 @@ std::string InterruptedSaveMessage(const std::string& chartPath, const std::vect
     text += f.kind == plat::LeftoverKind::ContentBeforeSave ? "保存前の内容"
             : f.kind == plat::LeftoverKind::ContentBeingSaved
                 ? "保存しようとしていた内容（途中までのことがあります）"
-                : "書きかけの控え（保存前の内容の一部。このファイルは変更されていません）";
+                : "書きかけの控え（保存前の内容、途中までのことがあります。このファイルは変更されていません）";
     text += "（" + std::to_string(f.size) + " バイト、" + TimeText(f.modified) + "）";
   }
   text += "\r\n\r\n";

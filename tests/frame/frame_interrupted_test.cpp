@@ -46,14 +46,15 @@ TEST_F(FrameTest, AnInterruptedSaveIsSaidAtTheOpenAndItsBackupPutBackOnlyOnYes) 
     EXPECT_EQ(g_Docs[g_CurWin].FilePath, p);
     const std::vector<testsupport::DesktopCall> asked = desk_.CallsOf(testsupport::CallKind::MessageBox);
     ASSERT_EQ(asked.size(), answer == plat::MsgAnswer::Yes ? 2u : 1u);
-    for (const std::string& part :
-         {p, backup + "\r\n　保存前の内容（" + std::to_string(old.size()) + " バイト",
-          temp + "\r\n　保存しようとしていた内容", cutOff + "\r\n　書きかけの控え（保存前の内容の一部。",
-          "保存前の内容 " + backup + " をこのファイルに戻しますか？"})
+    for (const std::string& part : {p, backup + "\r\n　保存前の内容（" + std::to_string(old.size()) + " バイト",
+                                    temp + "\r\n　保存しようとしていた内容",
+                                    cutOff + "\r\n　書きかけの控え（保存前の内容、途中までのことがあります。",
+                                    "保存前の内容 " + backup + " をこのファイルに戻しますか？"})
       EXPECT_NE(asked[0].text.find(part), std::string::npos) << part << "\n" << asked[0].text;
-    if (asked.size() == 2)
+    if (asked.size() == 2) {
       for (const std::string& part : {backup, temp, cutOff})
         EXPECT_NE(asked[1].text.find("\r\n" + part), std::string::npos) << part << "\n" << asked[1].text;
+    }
     EXPECT_EQ(testsupport::ReadAll(p), answer == plat::MsgAnswer::Yes ? old : cut);
     // Nothing removed: the user decides what goes.
     EXPECT_EQ(testsupport::ReadAll(backup), old);
