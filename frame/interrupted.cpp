@@ -33,7 +33,9 @@ std::string InterruptedSaveMessage(const std::string& chartPath, const std::vect
   for (const plat::SaveLeftover& f : found) {
     text += "\r\n" + plat::PathShown(f.path) + "\r\n　";
     text += f.kind == plat::LeftoverKind::ContentBeforeSave ? "保存前の内容"
-                                                            : "保存しようとしていた内容（途中までのことがあります）";
+            : f.kind == plat::LeftoverKind::ContentBeingSaved
+                ? "保存しようとしていた内容（途中までのことがあります）"
+                : "書きかけの控え（保存前の内容、途中までのことがあります。このファイルは変更されていません）";
     text += "（" + std::to_string(f.size) + " バイト、" + TimeText(f.modified) + "）";
   }
   text += "\r\n\r\n";
@@ -42,6 +44,14 @@ std::string InterruptedSaveMessage(const std::string& chartPath, const std::vect
             " をこのファイルに戻しますか？\r\n（いいえ で今のファイルのまま開きます。どのファイルも削除しません。）";
   else
     text += "今のファイルのまま開きます。どのファイルも削除しません。";
+  return text;
+}
+
+std::string RestoredMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found) {
+  std::string text = plat::PathShown(chartPath) +
+                     "\r\n保存前の内容に戻しました。\r\n次のファイルは残してあります。要らなければ削除してください"
+                     "（残っている間は、開くたびにこの確認が出ます）。\r\n";
+  for (const plat::SaveLeftover& f : found) text += "\r\n" + plat::PathShown(f.path);
   return text;
 }
 
@@ -58,9 +68,13 @@ void TellInterruptedSave(const std::string& chartPath) {
       plat::MsgAnswer::Yes)
     return;
   std::string bytes, error;
-  if (!plat::ReadFileBytes(backup->path, bytes, error) || !plat::WriteFileAtomic(chartPath, bytes, error))
+  if (!plat::ReadFileBytes(backup->path, bytes, error) || !plat::WriteFileAtomic(chartPath, bytes, error)) {
     plat::TheDesktop().MessageBox(plat::PathShown(chartPath) + "\r\n保存前の内容を戻せませんでした。\r\n" + error,
                                   "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
+    return;
+  }
+  plat::TheDesktop().MessageBox(RestoredMessage(chartPath, found), "確認", plat::MsgButtons::Ok,
+                                plat::MsgIcon::Information);
 }
 
 }  // namespace mk

@@ -18,9 +18,13 @@ const plat::SaveLeftover* BackupToOffer(const std::vector<plat::SaveLeftover>& f
 // is), and that no file is removed.
 std::string InterruptedSaveMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found);
 
+// The word after the backup was put back: the chart holds its content from before the save, and
+// the files found stay (each named) until the user removes them.
+std::string RestoredMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found);
+
 // Before a chart is read: says what interrupted saves of it left, if anything, and on the user's
-// yes (the default is no) writes the backup's bytes over the chart through the one writer. Nothing
-// is removed. A chart without leftovers is opened without a word.
+// yes (the default is no) writes the backup's bytes over the chart through the one writer, then says
+// which files stay. Nothing is removed. A chart without leftovers is opened without a word.
 void TellInterruptedSave(const std::string& chartPath);
 
 }  // namespace mk

@@ -28,6 +28,7 @@ namespace {
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 constexpr const char* kAclName = "system.posix_acl_access";
 constexpr size_t kChunk = size_t{1} << 20;  // what a backup is copied and compared in
+constexpr const char* kUnchangedWords = "ファイルは変更されていません。";
 
 WriteStopHook g_stopHook = nullptr;
 
@@ -283,6 +284,16 @@ bool AtomicFileWriter::Refuse(std::string words, std::string& error) {
 }
 
 bool AtomicFileWriter::Open(const std::string& path, std::string& error, WriteKind kind) {
+  if (OpenChecked(path, error, kind)) return true;
+  // Nothing of the file has been written yet: where there is one, its message says it is as it was.
+  struct stat st {};
+  if (!stopped_ && kind == WriteKind::UserFile && ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+      error.find(kUnchangedWords) == std::string::npos)
+    error += kUnchangedWords;
+  return false;
+}
+
+bool AtomicFileWriter::OpenChecked(const std::string& path, std::string& error, WriteKind kind) {
   Abort();
   kind_ = kind;
   path_ = path;
@@ -445,8 +456,8 @@ bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
   }
   if (made < 0) return StoppedHere(error);
   if (made > 0) return true;
-  Refuse(PathShown(path_) + ": 書き込む間、元の内容を残しておく場所がないため、保存しませんでした" + why +
-             "。ファイルは変更されていません。空きを作るか、別の場所に保存してください。",
+  Refuse(PathShown(path_) + ": 書き込む間、元の内容を残しておく場所がないため、保存しませんでした" + why + "。" +
+             kUnchangedWords + "空きを作るか、別の場所に保存してください。",
          error);
   failed_ = firstErr;
   return false;
@@ -504,7 +515,7 @@ std::string AtomicFileWriter::OldContentWords() {
   touched_ = false;
   if (back) {
     DropBackup();
-    return changed ? "元の内容に戻しました。" : "ファイルは変更されていません。";
+    return changed ? "元の内容に戻しました。" : kUnchangedWords;
   }
   std::string words = "元の内容は " + PathShown(backupPath_) + " に残してあります。";
   backupName_.clear();  // still needed: it stays
@@ -556,7 +567,7 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 
 bool AtomicFileWriter::FailUnchanged(Cause cause, int err, std::string& error) {
   Fail(cause, err, error);
-  if (keep_) error += "ファイルは変更されていません。";
+  if (keep_) error += kUnchangedWords;
   return false;
 }
 

@@ -89,7 +89,8 @@ std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
   for (const auto& [f, n] : places)
     Scan(f,
          {{n + kBackupSuffix, LeftoverKind::ContentBeforeSave},
-          {"." + n + kReplaceTempSuffix, LeftoverKind::ContentBeingSaved}},
+          {"." + n + kReplaceTempSuffix, LeftoverKind::ContentBeingSaved},
+          {"." + n + kBackupSuffix, LeftoverKind::BackupCutOff}},
          nullptr, out);
   if (resolved && chart.st_ino != 0) {
     const auto& [f, n] = places.back();
@@ -97,9 +98,10 @@ std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
     const std::string tmp = TemporaryFolder();
     std::unique_ptr<char, void (*)(void*)> tmpResolved(::realpath(tmp.c_str(), nullptr), std::free);
     // A chart in the temporary folder itself has its backups found above already.
-    if (realFolder && (!tmpResolved || std::string(tmpResolved.get()) != realFolder.get()))
-      Scan(tmp, {{n + "." + FolderKey(realFolder.get()) + kBackupSuffix, LeftoverKind::ContentBeforeSave}}, &chart,
-           out);
+    if (realFolder && (!tmpResolved || std::string(tmpResolved.get()) != realFolder.get())) {
+      const std::string stem = n + "." + FolderKey(realFolder.get()) + kBackupSuffix;
+      Scan(tmp, {{stem, LeftoverKind::ContentBeforeSave}, {"." + stem, LeftoverKind::BackupCutOff}}, &chart, out);
+    }
   }
   std::stable_sort(out.begin(), out.end(), [](const SaveLeftover& a, const SaveLeftover& b) {
     return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;

@@ -25,6 +25,8 @@ std::string TemporaryFolder();
 enum class LeftoverKind {
   ContentBeforeSave,  // a whole backup: the file as it was before a save that did not finish
   ContentBeingSaved,  // a replace's temporary file: what was being saved, whole or in part
+  BackupCutOff,       // a backup still under its hidden name: part of the content before a save
+                      // that stopped before the file was touched
 };
 
 struct SaveLeftover {
@@ -36,8 +38,9 @@ struct SaveLeftover {
 
 // The leftovers of interrupted saves of the file at chartPath: regular files (no links) beside it
 // under the names above and, in the temporary folder, backups of it owned by the user or by the
-// file's owner. Newest first. Half-written backups (still under their hidden name) are not
-// listed: the file was not touched while they were written. Nothing is read, changed or removed.
+// file's owner. Newest first. Half-written backups (still under their hidden name) are listed as
+// such: the file was not touched while they were written, they only take room. Nothing is read,
+// changed or removed.
 std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath);
 
 }  // namespace plat

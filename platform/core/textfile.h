@@ -109,7 +109,7 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   // Checks the target and makes the temporary file (or opens the old file to write in place).
-  // False with a reason when it cannot.
+  // False with a reason when it cannot; the reason then says that a file at the name is unchanged.
   bool Open(const std::string& path, std::string& error, WriteKind kind = WriteKind::UserFile);
   // Appends bytes. After a failure every later call does nothing and returns false; Commit
   // then reports the reason.
@@ -132,6 +132,7 @@ class AtomicFileWriter {
   bool Fail(Cause cause, int err, std::string& error);
   bool Refuse(std::string words, std::string& error);
   bool FailUnchanged(Cause cause, int err, std::string& error);
+  bool OpenChecked(const std::string& path, std::string& error, WriteKind kind);
   bool OpenInPlace(std::string& error);
   bool CommitInPlace(std::string& error);
   bool MakeBackup(const struct stat& old, std::string& error);

@@ -411,7 +411,7 @@ TEST_F(Settings, ARefusedSaveSaysWhetherTheFileOrItsFolderIsTheCause) {
     std::string file, why;
   } cases[] = {
       {"a settings file of someone else's", 0777, dir.Path("inst/Mirkan.ini"),
-       "このファイルに書き込めません。アクセスが許可されていません。"},
+       "このファイルに書き込めません。アクセスが許可されていません。ファイルは変更されていません。"},
       {"a user's folder of someone else's", 0555, own + "/Mirkan.ini",
        "フォルダ " + own + " に書き込めません。アクセスが許可されていません。"},
   };

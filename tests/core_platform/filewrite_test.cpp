@@ -316,16 +316,21 @@ TEST(FileWriter, AChartInAFolderTheUserMayNotWriteIsSavedInPlace) {
   ASSERT_EQ(::chown(ro.c_str(), user, group), 0);
   ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
   const struct stat r = StatOf(ro + "/r.nxl");
-  EXPECT_EQ(AsOtherUser([&] {
-              std::string error;
-              CHILD_CHECK(plat::WriteFileAtomic(ro + "/r.nxl", "new", error), 1);
-              CHILD_CHECK(!plat::WriteFileAtomic(ro + "/new.nxl", "new", error), 2);
-              CHILD_CHECK(Contains(error, "フォルダ " + ro + " に書き込めません。アクセスが許可されていません。"), 3);
-              CHILD_CHECK(!plat::WriteFileAtomic(ro + "/locked.nxl", "new", error), 4);
-              CHILD_CHECK(Contains(error, "このファイルに書き込めません。アクセスが許可されていません。"), 5);
-              return 0;
-            }),
-            0);
+  EXPECT_EQ(
+      AsOtherUser([&] {
+        std::string error;
+        CHILD_CHECK(plat::WriteFileAtomic(ro + "/r.nxl", "new", error), 1);
+        CHILD_CHECK(!plat::WriteFileAtomic(ro + "/new.nxl", "new", error), 2);
+        CHILD_CHECK(Contains(error, "フォルダ " + ro + " に書き込めません。アクセスが許可されていません。"), 3);
+        CHILD_CHECK(!Contains(error, "ファイルは変更されていません。"), 6);  // there was none
+        CHILD_CHECK(!plat::WriteFileAtomic(ro + "/locked.nxl", "new", error), 4);
+        CHILD_CHECK(
+            Contains(error,
+                     "このファイルに書き込めません。アクセスが許可されていません。ファイルは変更されていません。"),
+            5);
+        return 0;
+      }),
+      0);
   EXPECT_EQ(testsupport::ReadAll(ro + "/r.nxl"), "new");
   EXPECT_EQ(StatOf(ro + "/r.nxl").st_ino, r.st_ino);
   EXPECT_EQ(testsupport::ReadAll(ro + "/locked.nxl"), "old");
@@ -410,14 +415,15 @@ std::vector<std::pair<plat::LeftoverKind, std::string>> Leftovers(const std::str
 }
 
 // A save killed at any step leaves the chart whole (old, or new) or, in place, a whole backup
-// beside it; the finder names each file that holds a content, and nothing half-written is named
-// as a backup. The next save goes through as usual.
+// beside it; the finder names each file that holds a content, and a half-written backup as such.
+// The next save goes through as usual.
 TEST(FileWriter, AKilledSaveLeavesWhatTheFinderNames) {
   using plat::LeftoverKind;
   using plat::WriteStep;
   const std::string old = "old chart text", fresh = "NEW";
   const auto before = std::pair{LeftoverKind::ContentBeforeSave, old};
   const auto being = std::pair{LeftoverKind::ContentBeingSaved, fresh};
+  const auto cutOff = std::pair{LeftoverKind::BackupCutOff, old};  // its bytes not yet flushed
   const struct {
     const char* name;
     bool inPlace;  // a hard-linked chart; else one the rename replaces
@@ -426,7 +432,7 @@ TEST(FileWriter, AKilledSaveLeavesWhatTheFinderNames) {
     std::vector<std::pair<LeftoverKind, std::string>> found;
     size_t hidden;  // files beside the chart the finder does not name
   } cases[] = {
-      {"in place, backup half written", true, WriteStep::BackupBeingWritten, old, {}, 1},
+      {"in place, backup half written", true, WriteStep::BackupBeingWritten, old, {cutOff}, 0},
       {"in place, backup whole", true, WriteStep::BackupWhole, old, {before}, 0},
       {"in place, new bytes begun", true, WriteStep::NewBytesBeingWritten, fresh + old.substr(3), {before}, 0},
       {"in place, new bytes not yet cut", true, WriteStep::NewBytesWhole, fresh + old.substr(3), {before}, 0},
@@ -473,28 +479,34 @@ TEST(FileWriter, TheFinderNamesOnlyThisChartsLeftovers) {
   tmp.Write("a.nxl." + key + ".bak-Tmp123", "in tmp");
   tmp.Write("a.nxl.0000beef.bak-Tmp456", "another folder's");
   tmp.Write("a.nxl.bak-Tmp789", "no folder named");
+  tmp.Write(".a.nxl." + key + ".bak-Cut123", "cut off in tmp");
   // Newest first.
   for (const auto& [path, seconds] : {std::pair{dir.Path(".a.nxl.tmpNew456"), 1000000},
                                       {tmp.Path("a.nxl." + key + ".bak-Tmp123"), 2000000},
-                                      {dir.Path("a.nxl.bak-Old123"), 3000000}}) {
+                                      {dir.Path("a.nxl.bak-Old123"), 3000000},
+                                      {tmp.Path(".a.nxl." + key + ".bak-Cut123"), 4000000},
+                                      {dir.Path(".a.nxl.bak-Hid789"), 5000000}}) {
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
   const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
   std::vector<std::string> paths;
   for (const auto& f : found) paths.push_back(f.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{dir.Path("a.nxl.bak-Old123"), tmp.Path("a.nxl." + key + ".bak-Tmp123"),
+  EXPECT_EQ(paths, (std::vector<std::string>{dir.Path(".a.nxl.bak-Hid789"), tmp.Path(".a.nxl." + key + ".bak-Cut123"),
+                                             dir.Path("a.nxl.bak-Old123"), tmp.Path("a.nxl." + key + ".bak-Tmp123"),
                                              dir.Path(".a.nxl.tmpNew456")}));
-  ASSERT_EQ(found.size(), 3u);
-  EXPECT_EQ(found[1].kind, plat::LeftoverKind::ContentBeforeSave);
-  EXPECT_EQ(found[2].kind, plat::LeftoverKind::ContentBeingSaved);
-  EXPECT_EQ(found[2].modified, 1000000);
+  ASSERT_EQ(found.size(), 5u);
+  EXPECT_EQ(found[0].kind, plat::LeftoverKind::BackupCutOff);
+  EXPECT_EQ(found[1].kind, plat::LeftoverKind::BackupCutOff);
+  EXPECT_EQ(found[3].kind, plat::LeftoverKind::ContentBeforeSave);
+  EXPECT_EQ(found[4].kind, plat::LeftoverKind::ContentBeingSaved);
+  EXPECT_EQ(found[4].modified, 1000000);
   EXPECT_TRUE(plat::FindSaveLeftovers(dir.Path("c.nxl")).empty());
   // Through a link, what the writer left where the link leads.
   testsupport::TempDir other;
   const std::string via = other.Path("via.nxl");
   ASSERT_EQ(::symlink(p.c_str(), via.c_str()), 0);
-  EXPECT_EQ(plat::FindSaveLeftovers(via).size(), 3u);
+  EXPECT_EQ(plat::FindSaveLeftovers(via).size(), 5u);
 }
 
 // The access ACL of path as entries (tag, permissions, id); empty when it has none.

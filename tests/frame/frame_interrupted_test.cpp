@@ -1,8 +1,10 @@
 // A chart whose last save was cut off: its open names what that save left and what each file
-// holds, offers to put the content from before the save back (default no), and removes nothing.
+// holds, offers to put the content from before the save back (default no), says after a restore
+// which files stay, and removes nothing.
 #include <unistd.h>
 
 #include "chartfmt/globals.h"
+#include "frame/interrupted.h"
 #include "frame_fixture.h"
 #include "platform/core/saveleftovers.h"
 #include "platform/core/textfile.h"
@@ -28,25 +30,36 @@ TEST_F(FrameTest, AnInterruptedSaveIsSaidAtTheOpenAndItsBackupPutBackOnlyOnYes) 
     EXPECT_FALSE(plat::WriteFileAtomic(p, cut, error));
     plat::SetWriteStopHookForTests(nullptr);
     const std::string temp = charts.Write("." + name + ".tmpAbc123", "half of a ch");
+    const std::string cutOff = charts.Write("." + name + ".bak-Cut123", "half of an ol");  // never offered
     const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
-    ASSERT_EQ(found.size(), 2u);
-    const std::string backup = found[0].kind == plat::LeftoverKind::ContentBeforeSave ? found[0].path : found[1].path;
+    ASSERT_EQ(found.size(), 3u);
+    ASSERT_NE(mk::BackupToOffer(found), nullptr);
+    const std::string backup = mk::BackupToOffer(found)->path;
+    EXPECT_EQ(testsupport::ReadAll(backup), old);
 
     desk_.ClearCalls();
     desk_.ExpectMessageBox(answer, {.title = "確認", .buttons = plat::MsgButtons::YesNoDefaultNo});
+    if (answer == plat::MsgAnswer::Yes)  // then: which files stay
+      desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "保存前の内容に戻しました。", .title = "確認"});
     ASSERT_EQ(Frame().QueryScriptOpen(p, -1), 1);
     Pump();
     EXPECT_EQ(g_Docs[g_CurWin].FilePath, p);
     const std::vector<testsupport::DesktopCall> asked = desk_.CallsOf(testsupport::CallKind::MessageBox);
-    ASSERT_EQ(asked.size(), 1u);
-    for (const std::string& part :
-         {p, backup + "\r\n　保存前の内容（" + std::to_string(old.size()) + " バイト",
-          temp + "\r\n　保存しようとしていた内容", "保存前の内容 " + backup + " をこのファイルに戻しますか？"})
+    ASSERT_EQ(asked.size(), answer == plat::MsgAnswer::Yes ? 2u : 1u);
+    for (const std::string& part : {p, backup + "\r\n　保存前の内容（" + std::to_string(old.size()) + " バイト",
+                                    temp + "\r\n　保存しようとしていた内容",
+                                    cutOff + "\r\n　書きかけの控え（保存前の内容、途中までのことがあります。",
+                                    "保存前の内容 " + backup + " をこのファイルに戻しますか？"})
       EXPECT_NE(asked[0].text.find(part), std::string::npos) << part << "\n" << asked[0].text;
+    if (asked.size() == 2) {
+      for (const std::string& part : {backup, temp, cutOff})
+        EXPECT_NE(asked[1].text.find("\r\n" + part), std::string::npos) << part << "\n" << asked[1].text;
+    }
     EXPECT_EQ(testsupport::ReadAll(p), answer == plat::MsgAnswer::Yes ? old : cut);
     // Nothing removed: the user decides what goes.
     EXPECT_EQ(testsupport::ReadAll(backup), old);
     EXPECT_EQ(testsupport::ReadAll(temp), "half of a ch");
+    EXPECT_EQ(testsupport::ReadAll(cutOff), "half of an ol");
   }
 }
 
