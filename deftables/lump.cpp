@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
 #include "chartfmt/fieldcheck.h"
 #include "chartfmt/utils.h"
@@ -58,7 +59,10 @@ LumpNames LumpDefinitionNames(const DocData& doc, DefKind k, const std::string& 
     if (fills) {
       (k == DefKind::Wav ? probe.Wav : probe.Bga)[slot].File = text;
       if (const std::optional<FieldLoss> l = ChosenFileNotFoundBack(probe, field, slot, probe.Folder + n)) {
-        (l->finds == NameFinds::Same ? out.refused : out.misled).push_back(n);
+        (l->finds != NameFinds::Same        ? out.misled
+         : DefinitionFileText(text) != text ? out.unwritable
+                                            : out.refused)
+            .push_back(n);
         continue;
       }
     }
@@ -67,29 +71,27 @@ LumpNames LumpDefinitionNames(const DocData& doc, DefKind k, const std::string& 
   return out;
 }
 
-std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined,
-                               const std::vector<std::string>& misled) {
+bool LumpLeftOut(const LumpNames& names) {
+  return !names.refused.empty() || !names.unwritable.empty() || !names.misled.empty();
+}
+
+std::string LumpRefusedMessage(const LumpNames& names) {
   constexpr size_t kListed = 10;
-  auto list = [](std::string& m, const std::vector<std::string>& names) {
-    for (size_t i = 0; i < names.size() && i < kListed; ++i) m += "\r\n" + plat::PathShown(names[i]);
-    if (names.size() > kListed) m += "\r\nほか " + std::to_string(names.size() - kListed) + " 個";
+  std::string m;
+  auto list = [&m](const std::vector<std::string>& files, const char* why) {
+    if (files.empty()) return;
+    m += "次の" + std::to_string(files.size()) + "個のファイルは、" + why + "、定義しませんでした：\r\n";
+    for (size_t i = 0; i < files.size() && i < kListed; ++i) m += "\r\n" + plat::PathShown(files[i]);
+    if (files.size() > kListed) m += "\r\nほか " + std::to_string(files.size() - kListed) + " 個";
     m += "\r\n\r\n";
   };
-  std::string m;
-  if (!refused.empty()) {
-    m += "次の" + std::to_string(refused.size()) +
-         "個のファイルは、名前に Shift_JIS で書けない文字があり、譜面に書くとそのファイルを指せないため、"
-         "定義しませんでした：\r\n";
-    list(m, refused);
-  }
-  if (!misled.empty()) {
-    m += "次の" + std::to_string(misled.size()) +
-         "個のファイルは、譜面に書いた名前がフォルダの別のファイルを指すため、定義しませんでした：\r\n";
-    list(m, misled);
-  }
-  if (defined > 0) m += "ほかの" + std::to_string(defined) + "個のファイルは定義しました。";
-  if (!refused.empty()) m += "名前を Shift_JIS で書ける文字に変えれば読み込めます。";
-  if (!misled.empty()) m += "名前をほかのファイルと紛れない名前に変えれば読み込めます。";
+  list(names.refused, "名前に Shift_JIS で書けない文字があり、譜面に書くとそのファイルを指せないため");
+  list(names.unwritable, "名前に譜面の定義に書けない文字（「;」や改行）があり、譜面に書くとそのファイルを指せないため");
+  list(names.misled, "譜面に書いた名前がフォルダの別のファイルを指すため");
+  if (!names.texts.empty()) m += "ほかの" + std::to_string(names.texts.size()) + "個のファイルは定義しました。";
+  if (!names.refused.empty()) m += "名前を Shift_JIS で書ける文字に変えれば読み込めます。";
+  if (!names.unwritable.empty()) m += "名前から「;」や改行を除けば読み込めます。";
+  if (!names.misled.empty()) m += "名前をほかのファイルと紛れない名前に変えれば読み込めます。";
   return m;
 }
 

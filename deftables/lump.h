@@ -33,20 +33,24 @@ std::string LumpFolder(const std::string& folder);
 // the save writes as the code page's bytes; a name that is not UTF-8 is taken as the code page's
 // bytes (an archive's CP932 names: the save writes those bytes back as they are). A name is defined
 // only where the chart, saved and read again, finds the chosen file by it (ChosenFileNotFoundBack):
-// a name with a character the chart's coding cannot write goes to refused, one whose written
-// bytes find another file first or none ("波〜.wav", written as the code of "～", where "波～.wav"
-// lies beside it) to misled. A script that holds no entry of k's table takes every name.
+// a name with a character the chart's coding cannot write goes to refused, one with a character
+// no definition line writes as it is (";", which would start the comment, or a line break) to
+// unwritable, one whose written bytes find another file first or none ("波〜.wav", written as the
+// code of "～", where "波～.wav" lies beside it) to misled. A script that holds no entry of k's
+// table takes every name.
 struct LumpNames {
   std::vector<std::string> texts;
-  std::vector<std::string> refused;  // the names as they were given
-  std::vector<std::string> misled;   // likewise
+  std::vector<std::string> refused;     // the names as they were given
+  std::vector<std::string> unwritable;  // likewise
+  std::vector<std::string> misled;      // likewise
 };
 LumpNames LumpDefinitionNames(const DocData& doc, DefKind k, const std::string& folder,
                               const std::vector<std::string>& names);
-// The warning that names the refused and the misled files (the first ten of each, and how many
-// there are) and says how many others were defined.
-std::string LumpRefusedMessage(const std::vector<std::string>& refused, size_t defined,
-                               const std::vector<std::string>& misled = {});
+// Whether the load left out any name.
+bool LumpLeftOut(const LumpNames& names);
+// The warning that names the files left out, by why (the first ten of each, and how many there
+// are), and says how many others were defined.
+std::string LumpRefusedMessage(const LumpNames& names);
 
 // OK: the chart folder becomes LumpFolder(folder) even when no file is given; files, in list
 // order, fill startSlot and the following slots (each with an empty comment); files past the

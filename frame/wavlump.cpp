@@ -195,9 +195,8 @@ void WavLump::OKButton_Click() {
   if (!ConfirmDefinitionFolder(doc_, LumpFolder(folder_), LumpFilledFiles(doc_, kind_, startSlot_, names.texts.size())))
     return;
   changed_ = ApplyLump(doc_, kind_, startSlot_, names.texts, folder_);
-  if (!names.refused.empty() || !names.misled.empty())
-    plat::TheDesktop().MessageBox(LumpRefusedMessage(names.refused, names.texts.size(), names.misled), "警告",
-                                  plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
+  if (LumpLeftOut(names))
+    plat::TheDesktop().MessageBox(LumpRefusedMessage(names), "警告", plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
   accept();
 }
 

@@ -242,6 +242,20 @@ int EncodeCodePoint(char32_t cp, unsigned char b[2]) {
   return 2;
 }
 
+// text with each code point that put(cp, out) writes itself (true) in place of its own bytes.
+template <typename F>
+std::string MapCodePoints(std::string_view text, F&& put) {
+  if (AllAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const char32_t cp = NextCodePoint(text, i);
+    if (!put(cp, out)) out.append(text.substr(at, i - at));
+  }
+  return out;
+}
+
 }  // namespace
 
 bool IsAnsiLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -332,18 +346,11 @@ std::string DecodeUtf8Kept(std::string_view bytes) {
 }
 
 std::string EncodeUtf8Kept(std::string_view text) {
-  if (AllAscii(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t at = i;
-    const char32_t cp = NextCodePoint(text, i);
-    if (cp != kBad && IsKeptUtf8Byte(cp))
-      out.push_back(static_cast<char>(cp - kRawBase));
-    else
-      out.append(text.substr(at, i - at));
-  }
-  return out;
+  return MapCodePoints(text, [](char32_t cp, std::string& out) {
+    if (cp == kBad || !IsKeptUtf8Byte(cp)) return false;
+    out.push_back(static_cast<char>(cp - kRawBase));
+    return true;
+  });
 }
 
 namespace {
@@ -384,18 +391,11 @@ bool SameTextOrAnsiTwins(std::string_view typed, std::string_view read) {
 }
 
 std::string AnsiTwinsFolded(std::string_view text) {
-  if (AllAscii(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t at = i;
-    const char32_t cp = NextCodePoint(text, i);
-    if (const char32_t back = cp == kBad ? 0 : TwinReadAs(cp))
-      AppendUtf8(out, back);
-    else
-      out.append(text.substr(at, i - at));
-  }
-  return out;
+  return MapCodePoints(text, [](char32_t cp, std::string& out) {
+    const char32_t back = cp == kBad ? 0 : TwinReadAs(cp);
+    if (back) AppendUtf8(out, back);
+    return back != 0;
+  });
 }
 
 bool HasAnsiTwins(std::string_view text) {

@@ -370,6 +370,9 @@ MsgAnswer PathDialog::Ask(const std::string& text, MsgButtons buttons) const {
 }
 
 bool PathDialog::eventFilter(QObject* watched, QEvent* event) {
+  // A location typed and left without Enter goes nowhere: the field shows the folder listed,
+  // which is where the name line's file goes.
+  if (watched == folderEdit_ && event->type() == QEvent::FocusOut) folderEdit_->setText(Shown(folder_));
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & ~Qt::KeypadModifier) return QDialog::eventFilter(watched, event);

@@ -427,6 +427,11 @@ TEST_F(FileDialogTest, ALocationThatIsNoFolderWritesNothing) {
     EXPECT_EQ(folder->text(), Shown(dir_.Path(kKo)));
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.Path(kKo) + "/Songs2"));
+  // Typed and left without Enter: the field gives way to the folder listed.
+  folder->setFocus();
+  folder->setText(QString::fromStdString(dir_.Path(kJa)));
+  Name()->setFocus();
+  EXPECT_EQ(folder->text(), Shown(dir_.Path(kKo)));
   asked_.clear();
   Type(QStringLiteral("new.nxl"));
   EXPECT_TRUE(asked_.empty());

@@ -63,10 +63,12 @@ Said Choose(DocData& d, Way way, const std::string& folder, const std::string& n
     }
     case Way::BatchLoad: {
       const LumpNames names = LumpDefinitionNames(d, DefKind::Wav, folder, {name});
-      EXPECT_EQ(names.texts.size() + names.refused.size() + names.misled.size(), 1u);
+      EXPECT_EQ(names.texts.size() + names.refused.size() + names.unwritable.size() + names.misled.size(), 1u);
       ApplyLump(d, DefKind::Wav, 1, names.texts, folder);
       field = &d.Wav[1].File;
-      return names.texts.size() ? Said::Nothing : names.refused.size() ? Said::CannotHold : Said::OtherFile;
+      return names.texts.size()                                ? Said::Nothing
+             : names.refused.size() || names.unwritable.size() ? Said::CannotHold
+                                                               : Said::OtherFile;
     }
   }
   if (!said) return Said::Nothing;
@@ -129,23 +131,50 @@ TEST(FileChoice, TheNameWrittenFindsTheFileChosenOrTheChoiceSaysSo) {
   }
 }
 
+// A ";" in a name: the header's file lines hold it, a definition line cannot (it would start the
+// comment), and every way that writes one says so.
+TEST(FileChoice, ASemicolonIsHeldByTheHeaderAndSaidByTheDefinitions) {
+  for (const bool utf8 : {false, true}) {
+    testsupport::TempDir dir;
+    dir.Write("a;b.wav", "");
+    dir.Write("a?b.wav", "");  // what the definition line would name
+    for (const Way way : {Way::WavFile, Way::BgaFile, Way::Wallpaper, Way::Preview, Way::BatchLoad}) {
+      SCOPED_TRACE("UTF-8 " + std::to_string(utf8) + ", way " + std::to_string(static_cast<int>(way)));
+      DocData d = Chart(utf8);
+      const std::string* field = nullptr;
+      const bool header = way == Way::Wallpaper || way == Way::Preview;
+      EXPECT_STREQ(Text(Choose(d, way, dir.path(), "a;b.wav", field)), Text(header ? Said::Nothing : Said::CannotHold));
+    }
+  }
+}
+
 // The batch load names what it left out, and why, apart from the names it defined.
 TEST(FileChoice, TheBatchLoadSaysWhichNamesWouldFindAnotherFile) {
   testsupport::TempDir dir;
-  const std::vector<std::string> names = {"波〜.wav", "波～.wav", "한.wav", "kick.wav"};
+  const std::vector<std::string> names = {"波〜.wav", "波～.wav", "한.wav", "kick.wav", "a;b.wav"};
   for (const std::string& f : names) dir.Write(f, f);
-  const LumpNames got = LumpDefinitionNames(Chart(false), DefKind::Wav, dir.path(), names);
+  LumpNames got = LumpDefinitionNames(Chart(false), DefKind::Wav, dir.path(), names);
   EXPECT_EQ(got.texts, (std::vector<std::string>{"波～.wav", "kick.wav"}));
   EXPECT_EQ(got.refused, std::vector<std::string>{"한.wav"});
+  EXPECT_EQ(got.unwritable, std::vector<std::string>{"a;b.wav"});
   EXPECT_EQ(got.misled, std::vector<std::string>{"波〜.wav"});
-  const std::string m = LumpRefusedMessage(got.refused, got.texts.size(), got.misled);
-  const size_t cannot = m.find("Shift_JIS で書けない文字があり"), other = m.find("フォルダの別のファイルを指す");
+  EXPECT_TRUE(LumpLeftOut(got));
+  const std::string m = LumpRefusedMessage(got);
+  const size_t cannot = m.find("Shift_JIS で書けない文字があり"), semi = m.find("書けない文字（「;」や改行）"),
+               other = m.find("フォルダの別のファイルを指す");
   ASSERT_NE(cannot, std::string::npos);
+  ASSERT_NE(semi, std::string::npos);
   ASSERT_NE(other, std::string::npos);
-  EXPECT_LT(m.find("\r\n한.wav\r\n"), other);
+  EXPECT_LT(m.find("\r\n한.wav\r\n"), semi);
+  EXPECT_GT(m.find("\r\na;b.wav\r\n"), semi);
+  EXPECT_LT(m.find("\r\na;b.wav\r\n"), other);
   EXPECT_GT(m.find("\r\n波〜.wav\r\n"), other);
   EXPECT_NE(m.find("ほかの2個のファイルは定義しました"), std::string::npos);
-  EXPECT_EQ(LumpRefusedMessage({"한.wav"}, 1).find("別のファイル"), std::string::npos);
+  got.unwritable.clear();
+  got.misled.clear();
+  EXPECT_EQ(LumpRefusedMessage(got).find("別のファイル"), std::string::npos);
+  EXPECT_EQ(LumpRefusedMessage(got).find("「;」"), std::string::npos);
+  EXPECT_FALSE(LumpLeftOut(LumpDefinitionNames(Chart(false), DefKind::Wav, dir.path(), {"kick.wav"})));
 }
 
 // The save asks too: a chart that holds the wave dash (typed into the free statements, or chosen

@@ -99,13 +99,13 @@ TEST(Lump, FileNamesBecomeTheChartsTextOrAreRefused) {
   EXPECT_EQ(got.refused, (std::vector<std::string>{"한.wav", "e\xCC\x81.wav"}));
   EXPECT_TRUE(got.misled.empty());
 
-  const std::string m = LumpRefusedMessage(got.refused, got.texts.size());
+  const std::string m = LumpRefusedMessage(got);
   EXPECT_NE(m.find("2個のファイル"), std::string::npos);
   EXPECT_NE(m.find("\r\n한.wav\r\ne"), std::string::npos);
   EXPECT_NE(m.find("ほかの6個のファイルは定義しました"), std::string::npos);
-  std::vector<std::string> many;
-  for (int i = 0; i < 12; ++i) many.push_back("한" + std::to_string(i) + ".wav");
-  const std::string all = LumpRefusedMessage(many, 0);
+  LumpNames many;
+  for (int i = 0; i < 12; ++i) many.refused.push_back("한" + std::to_string(i) + ".wav");
+  const std::string all = LumpRefusedMessage(many);
   EXPECT_NE(all.find("한9.wav"), std::string::npos);
   EXPECT_EQ(all.find("한10.wav"), std::string::npos);
   EXPECT_NE(all.find("ほか 2 個"), std::string::npos);

@@ -380,9 +380,10 @@ TEST_F(FrameTest, BatchLoadTakesFilesByTheirNamesBytes) {
     ASSERT_EQ(dlg->File1()->count(), 5);
     dlg->File1()->selectAll();
     dlg->File1()->setCurrentRow(0, QItemSelectionModel::Select);
-    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.text = LumpRefusedMessage({"한.wav"}, 4),
-                                                 .title = "警告",
-                                                 .buttons = plat::MsgButtons::Ok});
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
+                           {.text = LumpRefusedMessage({.texts = {"a", "b", "c", "d"}, .refused = {"한.wav"}}),
+                            .title = "警告",
+                            .buttons = plat::MsgButtons::Ok});
     dlg->OKButton()->click();
   });
   Frame().Menu("GridM_WavA")->trigger();

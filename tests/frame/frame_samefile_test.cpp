@@ -64,6 +64,29 @@ class SameFileTest : public FrameTest {
     EXPECT_EQ(d.Wav[7].File, "pluck_m4.zq");
     return sound;
   }
+  // Window 1 holds chart; a new window saves title "A" under its name (the dialog's own replace
+  // question answered), then window 1 is changed: the stale one of two windows on one file. Gives
+  // window 1 (null where a step failed), window 2 and what window 2 wrote.
+  Form1* StaleWindowOn(const std::string& chart, std::string& secondsCopy, Form1** secondOut = nullptr) {
+    if (!Start({chart})) return nullptr;
+    Form1* first = WinAt(1);
+    Frame().Menu_File_New_N_Click(Nexal());
+    Pump();
+    Form1* second = WinAt(g_CurWin);
+    if (second == first) return nullptr;
+    if (secondOut) *secondOut = second;
+    second->Doc().Title = "A";
+    Frame().SetDirty();
+    desk_.ExpectSaveFile(Chosen(chart));  // replaced after the dialog's own question: nothing more
+    Frame().QuerySaveAs();
+    Pump();
+    secondsCopy = Bytes(chart);
+    if (!Holds(chart, "#TITLE A\r\n")) return nullptr;
+    Activate(first);
+    first->Doc().Artist += "B";
+    Frame().SetDirty();
+    return first;
+  }
 };
 
 TEST_F(SameFileTest, AnOpenFileBringsItsWindowForwardHoweverItIsReached) {
@@ -188,23 +211,10 @@ TEST_F(SameFileTest, ASaveOverWhatIsNoLongerARegularFileIsRefused) {
 // write it last asks, and either answer leaves a file that one window shows.
 TEST_F(SameFileTest, TheStaleOfTwoWindowsOnOneFileAsksAndBothAnswersHold) {
   const std::string chart = Chart();
-  ASSERT_TRUE(Start({chart}));
-  Form1* first = WinAt(1);
-  Frame().Menu_File_New_N_Click(Nexal());
-  Pump();
-  Form1* second = WinAt(g_CurWin);
-  ASSERT_NE(second, first);
-  second->Doc().Title = "A";
-  Frame().SetDirty();
-  desk_.ExpectSaveFile(Chosen(chart));  // replaced after the dialog's own question: nothing more
-  Frame().QuerySaveAs();
-  Pump();
-  ASSERT_TRUE(Holds(chart, "#TITLE A\r\n"));
-  const std::string secondsCopy = Bytes(chart);
-
-  Activate(first);
-  first->Doc().Artist += "B";
-  Frame().SetDirty();
+  std::string secondsCopy;
+  Form1* second = nullptr;
+  Form1* first = StaleWindowOn(chart, secondsCopy, &second);
+  ASSERT_NE(first, nullptr);
   ExpectChangedQuestion(desk_, chart, plat::MsgAnswer::No);
   Frame().QuerySaveAs();
   EXPECT_EQ(Bytes(chart), secondsCopy);  // the title window 2 saved is still there
@@ -269,23 +279,9 @@ TEST_F(SameFileTest, TheSaveDialogKnowsTheChartsOtherWindowsHold) {
 // leaves the chart another window saved under this one's name, and this chart modified.
 TEST_F(SameFileTest, EnterAtTheChangedOnDiskQuestionKeepsTheFileOnDisk) {
   const std::string chart = Chart();
-  ASSERT_TRUE(Start({chart}));
-  Form1* first = WinAt(1);
-  Frame().Menu_File_New_N_Click(Nexal());
-  Pump();
-  Form1* second = WinAt(g_CurWin);
-  ASSERT_NE(second, first);
-  second->Doc().Title = "A";
-  Frame().SetDirty();
-  desk_.ExpectSaveFile(Chosen(chart));
-  Frame().Menu("Menu_File_SaveAs")->trigger();
-  Pump();
-  const std::string secondsCopy = Bytes(chart);
-  ASSERT_TRUE(Holds(chart, "#TITLE A\r\n"));
-
-  Activate(first);
-  first->Doc().Artist += "B";
-  Frame().SetDirty();
+  std::string secondsCopy;
+  Form1* first = StaleWindowOn(chart, secondsCopy);
+  ASSERT_NE(first, nullptr);
   plat::QtDesktop real(&Frame());
   struct Swap {
     plat::Desktop* kept;
