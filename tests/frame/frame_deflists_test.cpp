@@ -380,10 +380,11 @@ TEST_F(FrameTest, BatchLoadTakesFilesByTheirNamesBytes) {
     ASSERT_EQ(dlg->File1()->count(), 5);
     dlg->File1()->selectAll();
     dlg->File1()->setCurrentRow(0, QItemSelectionModel::Select);
+    LumpNames leftOut;  // four defined, one refused
+    leftOut.texts = {"a", "b", "c", "d"};
+    leftOut.refused = {"한.wav"};
     desk_.ExpectMessageBox(plat::MsgAnswer::Ok,
-                           {.text = LumpRefusedMessage({.texts = {"a", "b", "c", "d"}, .refused = {"한.wav"}}),
-                            .title = "警告",
-                            .buttons = plat::MsgButtons::Ok});
+                           {.text = LumpRefusedMessage(leftOut), .title = "警告", .buttons = plat::MsgButtons::Ok});
     dlg->OKButton()->click();
   });
   Frame().Menu("GridM_WavA")->trigger();
