@@ -370,9 +370,13 @@ MsgAnswer PathDialog::Ask(const std::string& text, MsgButtons buttons) const {
 }
 
 bool PathDialog::eventFilter(QObject* watched, QEvent* event) {
-  // A location typed and left without Enter goes nowhere: the field shows the folder listed,
-  // which is where the name line's file goes.
-  if (watched == folderEdit_ && event->type() == QEvent::FocusOut) folderEdit_->setText(Shown(folder_));
+  // A location typed and left for another control without Enter goes nowhere: the field shows the
+  // folder listed, which is where the name line's file goes. Its own menu or another window
+  // leaves the typing as it is.
+  if (watched == folderEdit_ && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+    if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) folderEdit_->setText(Shown(folder_));
+  }
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & ~Qt::KeypadModifier) return QDialog::eventFilter(watched, event);

@@ -430,6 +430,9 @@ TEST_F(FileDialogTest, ALocationThatIsNoFolderWritesNothing) {
   // Typed and left without Enter: the field gives way to the folder listed.
   folder->setFocus();
   folder->setText(QString::fromStdString(dir_.Path(kJa)));
+  QFocusEvent toItsMenu(QEvent::FocusOut, Qt::PopupFocusReason);  // the field's own menu keeps it
+  QApplication::sendEvent(folder, &toItsMenu);
+  EXPECT_EQ(folder->text(), QString::fromStdString(dir_.Path(kJa)));
   Name()->setFocus();
   EXPECT_EQ(folder->text(), Shown(dir_.Path(kKo)));
   asked_.clear();
