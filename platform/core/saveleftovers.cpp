@@ -33,7 +33,13 @@ struct Wanted {
   LeftoverKind kind;
 };
 
-void Scan(const std::string& folder, const std::vector<Wanted>& wanted, const struct stat* chart,
+// Whether anyone may make files in the folder with status st while the kernel keeps them from
+// replacing others' (a sticky folder everyone may write, as /tmp).
+bool SharedSticky(const struct stat& st) { return (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH); }
+
+// The files of folder that wanted names. ownersOnly: only those the user or the chart's owner
+// made (the chart's status, when known) count, as in a folder where anyone may plant a name.
+void Scan(const std::string& folder, const std::vector<Wanted>& wanted, const struct stat* chart, bool ownersOnly,
           std::vector<SaveLeftover>& out) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) return;
@@ -45,8 +51,7 @@ void Scan(const std::string& folder, const std::vector<Wanted>& wanted, const st
       struct stat st {};
       const std::string path = prefix + name;
       if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) break;
-      // In a folder everyone may write, only files the user or the chart's owner made.
-      if (chart && st.st_uid != ::geteuid() && st.st_uid != chart->st_uid) break;
+      if (ownersOnly && st.st_uid != ::geteuid() && (!chart || st.st_uid != chart->st_uid)) break;
       out.push_back({path, w.kind, static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec)});
       break;
     }
@@ -86,13 +91,19 @@ std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
     std::unique_ptr<char, void (*)(void*)> realFolder(::realpath(folder.c_str(), nullptr), std::free);
     if (!realFolder || real.first != realFolder.get() || real.second != name) places.push_back(real);
   }
-  for (const auto& [f, n] : places)
+  const struct stat* known = resolved && chart.st_ino != 0 ? &chart : nullptr;
+  for (const auto& [f, n] : places) {
+    // Beside the chart, a team's members leave them too; in a sticky folder everyone may write,
+    // a name someone else planted there is none of this chart's.
+    struct stat folderStatus {};
+    const bool shared = ::stat(f.c_str(), &folderStatus) == 0 && SharedSticky(folderStatus);
     Scan(f,
          {{n + kBackupSuffix, LeftoverKind::ContentBeforeSave},
           {"." + n + kReplaceTempSuffix, LeftoverKind::ContentBeingSaved},
           {"." + n + kBackupSuffix, LeftoverKind::BackupCutOff}},
-         nullptr, out);
-  if (resolved && chart.st_ino != 0) {
+         known, shared, out);
+  }
+  if (known) {
     const auto& [f, n] = places.back();
     std::unique_ptr<char, void (*)(void*)> realFolder(::realpath(f.c_str(), nullptr), std::free);
     const std::string tmp = TemporaryFolder();
@@ -100,7 +111,7 @@ std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
     // A chart in the temporary folder itself has its backups found above already.
     if (realFolder && (!tmpResolved || std::string(tmpResolved.get()) != realFolder.get())) {
       const std::string stem = n + "." + FolderKey(realFolder.get()) + kBackupSuffix;
-      Scan(tmp, {{stem, LeftoverKind::ContentBeforeSave}, {"." + stem, LeftoverKind::BackupCutOff}}, &chart, out);
+      Scan(tmp, {{stem, LeftoverKind::ContentBeforeSave}, {"." + stem, LeftoverKind::BackupCutOff}}, known, true, out);
     }
   }
   std::stable_sort(out.begin(), out.end(), [](const SaveLeftover& a, const SaveLeftover& b) {

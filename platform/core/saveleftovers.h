@@ -37,7 +37,8 @@ struct SaveLeftover {
 };
 
 // The leftovers of interrupted saves of the file at chartPath: regular files (no links) beside it
-// under the names above and, in the temporary folder, backups of it owned by the user or by the
+// under the names above (in a sticky folder everyone may write, only those owned by the user or
+// by the file's owner) and, in the temporary folder, backups of it owned by the user or by the
 // file's owner. Newest first. Half-written backups (still under their hidden name) are listed as
 // such: the file was not touched while they were written, they only take room. Nothing is read,
 // changed or removed.

@@ -509,6 +509,30 @@ TEST(FileWriter, TheFinderNamesOnlyThisChartsLeftovers) {
   EXPECT_EQ(plat::FindSaveLeftovers(via).size(), 5u);
 }
 
+// Where anyone may plant a name (a sticky folder everyone may write, and the temporary folder),
+// only what the user or the chart's owner made counts; in a team's folder a member's backup does.
+TEST(FileWriter, TheFinderPassesOverNamesOthersPlantedInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  testsupport::TempDir dir, tmp;
+  testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+  const std::string p = dir.Write("a.nxl", "chart");
+  const std::string key = plat::FolderKey(std::filesystem::canonical(dir.path()).string());
+  const std::string mine = dir.Write("a.nxl.bak-Own123", "mine");
+  const std::string planted = dir.Write("a.nxl.bak-Pla123", "planted");
+  const std::string plantedTmp = tmp.Write("a.nxl." + key + ".bak-Pla456", "planted in tmp");
+  for (const std::string& f : {planted, plantedTmp}) ASSERT_EQ(::chown(f.c_str(), kOther, kOther), 0);
+  auto paths = [&] {
+    std::vector<std::string> out;
+    for (const plat::SaveLeftover& f : plat::FindSaveLeftovers(p)) out.push_back(f.path);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  EXPECT_EQ(paths(), std::vector<std::string>{mine});
+  ASSERT_EQ(::chmod(dir.path().c_str(), 02775), 0);  // a team's folder: a member's save left it
+  EXPECT_EQ(paths(), (std::vector<std::string>{mine, planted}));
+}
+
 // The access ACL of path as entries (tag, permissions, id); empty when it has none.
 std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> AclOf(const std::string& path) {
   unsigned char raw[256];
