@@ -287,22 +287,8 @@ void PrintChart(Ctx& c) {
   if (!doc.Fmt.Foot.empty()) Line(out, doc.Fmt.Foot);
 }
 
-}  // namespace
-
-namespace {
-
 // " 2" for 2, "-2" for -2.
 std::string PartText(int part) { return (part >= 0 ? " " : "") + std::to_string(part); }
-
-}  // namespace
-
-std::string PartSectionTitle(int part) { return ";Part" + PartText(part); }
-
-std::string GroupSectionTitle(std::string_view group, int part) {
-  return ";" + std::string(group) + "(Part" + PartText(part) + ")";
-}
-
-namespace {
 
 // The part number a section title gives (" 2" or "-2", as the titles write it), if text is one.
 std::optional<int> PartNumber(std::string_view text) {
@@ -314,6 +300,12 @@ std::optional<int> PartNumber(std::string_view text) {
 }
 
 }  // namespace
+
+std::string PartSectionTitle(int part) { return ";Part" + PartText(part); }
+
+std::string GroupSectionTitle(std::string_view group, int part) {
+  return ";" + std::string(group) + "(Part" + PartText(part) + ")";
+}
 
 bool IsWritersOwnComment(const DocData& doc, std::string_view line) {
   if (line.starts_with(kChartBannerStem) || line == kHeaderTitle || line == kLengthTitle || line == kTempoTitle)

@@ -15,8 +15,8 @@ struct FolderEntry {
 
 // The entries of folder (bytes), "." and ".." left out, and every other hidden (dot) entry unless
 // hidden is set; a link counts as what it points at (one that leads nowhere as a file, with its
-// linkError). Folders come first, then files, each in NaturalLess order. False, with out empty, when the folder cannot
-// be read; error (when given) then receives the system's error number.
+// linkError). Folders come first, then files, each in NaturalLess order. False, with out empty,
+// when the folder cannot be read; error (when given) then receives the system's error number.
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out, bool hidden = false, int* error = nullptr);
 
 // The order names are read in: ASCII letter case ignored, a run of digits by its value (9, 10,
