@@ -7,6 +7,9 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DMIRKAN_SANITIZE=ON >/dev/null
 cmake --build build -j "$jobs"
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+# Without a session bus, the sound system's start would launch one (a fork from the thread that
+# opens the device while other threads may hold the sanitizer's locks): the tests need no bus.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Short fuzzing runs where clang's libFuzzer is at hand.
