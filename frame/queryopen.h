@@ -53,7 +53,8 @@ std::string ChartPathCanonical(const std::string& path);
 int16_t WindowOfFile(const std::string& path, int16_t skip = 0);
 
 // The question before a save over the chart file at path (named in full) that changed on disk
-// since its window last read or wrote it (title "確認", OK overwrites, Cancel writes nothing).
+// since its window last read or wrote it (title "確認", Yes overwrites, No, the default, writes
+// nothing).
 std::string ChangedOnDiskQuestion(const std::string& path);
 
 // The note before a save of a chart whose definitions' folder is not its own file's folder: the
