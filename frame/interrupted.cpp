@@ -27,7 +27,17 @@ const plat::SaveLeftover* BackupToOffer(const std::vector<plat::SaveLeftover>& f
   return nullptr;
 }
 
-std::string InterruptedSaveMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found) {
+ChartBeside CompareWithBackup(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found) {
+  const plat::SaveLeftover* b = BackupToOffer(found);
+  if (!b) return ChartBeside::NoBackup;
+  return plat::SameContent(chartPath, b->path) ? ChartBeside::SameAsBackup : ChartBeside::Differs;
+}
+
+std::string InterruptedSaveMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found,
+                                   ChartBeside chart) {
+  auto sizeAndTime = [](const plat::SaveLeftover& f) {
+    return "（" + std::to_string(f.size) + " バイト、" + TimeText(f.modified) + "）";
+  };
   std::string text =
       plat::PathShown(chartPath) + "\r\nこのファイルの保存が途中で終わり、次のファイルが残っています。\r\n";
   for (const plat::SaveLeftover& f : found) {
@@ -36,15 +46,21 @@ std::string InterruptedSaveMessage(const std::string& chartPath, const std::vect
             : f.kind == plat::LeftoverKind::ContentBeingSaved
                 ? "保存しようとしていた内容（途中までのことがあります）"
                 : "書きかけの控え（保存前の内容、途中までのことがあります。このファイルは変更されていません）";
-    text += "（" + std::to_string(f.size) + " バイト、" + TimeText(f.modified) + "）";
+    text += sizeAndTime(f);
   }
   text += "\r\n\r\n";
-  if (const plat::SaveLeftover* b = BackupToOffer(found))
-    text += "保存前の内容 " + plat::PathShown(b->path) +
-            " をこのファイルに戻しますか？\r\n（いいえ で今のファイルのまま開きます。どのファイルも削除しません。）";
-  else
-    text += "今のファイルのまま開きます。どのファイルも削除しません。";
-  return text;
+  const plat::SaveLeftover* b = BackupToOffer(found);
+  if (b && chart == ChartBeside::SameAsBackup)
+    return text + "このファイルは保存前の内容 " + plat::PathShown(b->path) +
+           " と同じです（保存で変更されていません）。残っているファイルは、要らなければ削除してかまいません。\r\n"
+           "今のファイルのまま開きます。どのファイルも削除しません。";
+  if (!b) return text + "今のファイルのまま開きます。どのファイルも削除しません。";
+  return text +
+         "このファイルは保存前の内容と一致しません。保存が途中で止まったため、先頭から途中までが新しい内容、"
+         "その後ろが保存前の内容になっているかもしれません（保存が最後まで済んでいることもあります）。\r\n\r\n"
+         "保存前の内容 " +
+         plat::PathShown(b->path) + sizeAndTime(*b) +
+         " をこのファイルに戻しますか？\r\n（いいえ で今のファイルのまま開きます。どのファイルも削除しません。）";
 }
 
 std::string RestoredMessage(const std::string& chartPath, const std::vector<plat::SaveLeftover>& found) {
@@ -58,17 +74,17 @@ std::string RestoredMessage(const std::string& chartPath, const std::vector<plat
 void TellInterruptedSave(const std::string& chartPath) {
   const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(chartPath);
   if (found.empty()) return;
-  const std::string text = InterruptedSaveMessage(chartPath, found);
-  const plat::SaveLeftover* backup = BackupToOffer(found);
-  if (!backup) {
+  const ChartBeside chart = CompareWithBackup(chartPath, found);
+  const std::string text = InterruptedSaveMessage(chartPath, found, chart);
+  if (chart != ChartBeside::Differs) {
     plat::TheDesktop().MessageBox(text, "警告", plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
     return;
   }
   if (plat::TheDesktop().MessageBox(text, "確認", plat::MsgButtons::YesNoDefaultNo, plat::MsgIcon::Exclamation) !=
       plat::MsgAnswer::Yes)
     return;
-  std::string bytes, error;
-  if (!plat::ReadFileBytes(backup->path, bytes, error) || !plat::WriteFileAtomic(chartPath, bytes, error)) {
+  std::string error;
+  if (!plat::RestoreFromBackup(chartPath, BackupToOffer(found)->path, error)) {
     plat::TheDesktop().MessageBox(plat::PathShown(chartPath) + "\r\n保存前の内容を戻せませんでした。\r\n" + error,
                                   "エラー", plat::MsgButtons::Ok, plat::MsgIcon::Critical);
     return;

@@ -18,6 +18,7 @@
 
 #include "openread.h"
 #include "pathtext.h"
+#include "posixacl.h"
 #include "saveleftovers.h"
 #include "textfile.h"
 
@@ -25,8 +26,7 @@ namespace plat {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
-constexpr const char* kAclName = "system.posix_acl_access";
+constexpr int kMaxLinkHops = 40;            // as the kernel's own limit
 constexpr size_t kChunk = size_t{1} << 20;  // what a backup is copied and compared in
 constexpr const char* kUnchangedWords = "ファイルは変更されていません。";
 
@@ -84,16 +84,16 @@ std::string RandomLetters(size_t n) {
 
 // Makes a new file of the user's, asking for mode (the kernel applies the umask or the folder's
 // default ACL), under an unused name in folder dirFd: prefix, near, suffix and random letters,
-// or, where that would not fit the file system's name limit, a short name of "mk" and random
-// letters (with prefix and suffix). Gives the descriptor, or -1 and errno.
-int MakeFreshFile(int dirFd, const std::string& prefix, const std::string& near, const std::string& suffix, mode_t mode,
-                  std::string& name) {
+// or, where that would not fit the file system's name limit, the same with shortNear in place of
+// near. Gives the descriptor, or -1 and errno.
+int MakeFreshFile(int dirFd, const std::string& prefix, const std::string& near, const std::string& shortNear,
+                  const std::string& suffix, mode_t mode, std::string& name) {
   long most = ::fpathconf(dirFd, _PC_NAME_MAX);
   if (most <= 0) most = NAME_MAX;
   for (int tries = 0; tries < 100; ++tries) {
     const std::string letters = RandomLetters(kLeftoverLetters);
     name = prefix + near + suffix + letters;
-    if (name.size() > static_cast<size_t>(most)) name = prefix + "mk" + suffix + letters;
+    if (name.size() > static_cast<size_t>(most)) name = prefix + shortNear + suffix + letters;
     const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -225,7 +225,7 @@ bool CopyAttributes(const std::string& source, int fd) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
     if (name.empty()) continue;
-    hadAcl = hadAcl || name == kAclName;
+    hadAcl = hadAcl || name == kAccessAclAttribute;
     ssize_t n = ::getxattr(source.c_str(), name.c_str(), nullptr, 0);
     if (n >= 0) {
       value.resize(static_cast<size_t>(n));
@@ -238,7 +238,7 @@ bool CopyAttributes(const std::string& source, int fd) {
     value.resize(static_cast<size_t>(n));
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && !mayNotTouch(errno)) return false;
   }
-  if (!hadAcl) ::fremovexattr(fd, kAclName);
+  if (!hadAcl) ::fremovexattr(fd, kAccessAclAttribute);
   return true;
 }
 
@@ -259,6 +259,65 @@ bool TakeOwnerAndAttributes(int dirFd, const std::string& name, const struct sta
             CopyAttributes("/proc/self/fd/" + std::to_string(oldFd), fd);
   ::close(oldFd);
   return ok;
+}
+
+// Gives the backup fd (status made) of a file with status old and access ACL oldAcl the read
+// rights the file gives: whoever may read the file may read the backup, and no one may write it.
+// The file's owner reads it where the backup is someone else's (a named entry, as the mode bits
+// cannot say it); named users and groups keep their read; the backup's group reads it as the
+// file's group does where it could be given, else as others read the file (members of the user's
+// group would otherwise be kept out by the group bits). False with errno.
+bool GiveBackupRights(int fd, const struct stat& old, const std::vector<AclEntry>& oldAcl, const struct stat& made) {
+  uint16_t mask = 7, groupObj = (old.st_mode >> 3) & 7;
+  for (const AclEntry& e : oldAcl) {
+    if (e.tag == kAclMask) mask = e.perm;
+    if (e.tag == kAclGroupObj) groupObj = e.perm;
+  }
+  std::vector<AclEntry> named;
+  for (const AclEntry& e : oldAcl)
+    if (e.tag == kAclUser || e.tag == kAclGroup) named.push_back({e.tag, static_cast<uint16_t>(e.perm & mask), e.id});
+  if (made.st_uid != old.st_uid) {
+    auto it = std::find_if(named.begin(), named.end(),
+                           [&](const AclEntry& e) { return e.tag == kAclUser && e.id == old.st_uid; });
+    if (it == named.end())
+      named.push_back({kAclUser, kAclRead, static_cast<uint32_t>(old.st_uid)});
+    else
+      it->perm |= kAclRead;
+  }
+  const uint16_t otherRead = old.st_mode & kAclRead;
+  const uint16_t groupRead = made.st_gid == old.st_gid ? (groupObj & mask & kAclRead) : otherRead;
+  uint16_t maskRead = groupRead;
+  for (const AclEntry& e : named) maskRead |= e.perm & kAclRead;
+  if (named.empty()) {
+    ::fremovexattr(fd, kAccessAclAttribute);
+    return ::fchmod(fd, S_IRUSR | (groupRead << 3) | otherRead) == 0;
+  }
+  if (::fchmod(fd, S_IRUSR | (maskRead << 3) | otherRead) != 0) return false;
+  named.push_back({kAclUserObj, kAclRead});
+  named.push_back({kAclGroupObj, groupRead});
+  named.push_back({kAclMask, maskRead});
+  named.push_back({kAclOther, otherRead});
+  const std::string acl = AclBytes(named);
+  // Without ACLs on its file system the backup has the mode bits alone.
+  return ::fsetxattr(fd, kAccessAclAttribute, acl.data(), acl.size(), 0) == 0 || errno == ENOTSUP ||
+         errno == EOPNOTSUPP;
+}
+
+// Why no backup could be made (errs: the system's error of each place tried, why: each place
+// and its error), with the advice that follows from the cause.
+std::string NoBackupWords(const std::vector<int>& errs, const std::string& why) {
+  const auto any = [&](std::initializer_list<int> of) {
+    return std::any_of(errs.begin(), errs.end(), [&](int e) { return std::find(of.begin(), of.end(), e) != of.end(); });
+  };
+  // The size limit holds for every place: only raising it helps.
+  if (any({EFBIG}))
+    return "書き込む間、元の内容の控えを作れないため、保存しませんでした" + why + "。" + kUnchangedWords +
+           "ファイルの大きさの上限（ulimit -f）をこのファイルより大きくしてから保存してください。";
+  if (any({ENOSPC, EDQUOT}))
+    return "書き込む間、元の内容を残しておく場所がないため、保存しませんでした" + why + "。" + kUnchangedWords +
+           "空きを作るか、別の場所に保存してください。";
+  return "書き込む間、元の内容の控えを作れないため、保存しませんでした" + why + "。" + kUnchangedWords +
+         "別の場所に保存してください。";
 }
 
 }  // namespace
@@ -284,6 +343,16 @@ bool AtomicFileWriter::Refuse(std::string words, std::string& error) {
 }
 
 bool AtomicFileWriter::Open(const std::string& path, std::string& error, WriteKind kind) {
+  restoreFrom_.clear();
+  return OpenAny(path, error, kind);
+}
+
+bool AtomicFileWriter::OpenForRestore(const std::string& path, const std::string& backup, std::string& error) {
+  restoreFrom_ = backup;
+  return OpenAny(path, error, WriteKind::UserFile);
+}
+
+bool AtomicFileWriter::OpenAny(const std::string& path, std::string& error, WriteKind kind) {
   if (OpenChecked(path, error, kind)) return true;
   // Nothing of the file has been written yet: where there is one, its message says it is as it was.
   struct stat st {};
@@ -376,7 +445,8 @@ bool AtomicFileWriter::OpenChecked(const std::string& path, std::string& error, 
   }
   // A new file is asked for as any program asks (0666), so that the kernel applies the umask or
   // the folder's default ACL; a replacing one is the user's alone until it has the old one's.
-  fd_ = MakeFreshFile(dirFd_, ".", name_, kReplaceTempSuffix, keep_ ? 0600 : 0666, temp_);
+  fd_ = MakeFreshFile(dirFd_, ".", name_, keep_ ? ShortLeftoverStem(st) : std::string("mk"), kReplaceTempSuffix,
+                      keep_ ? 0600 : 0666, temp_);
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
@@ -401,31 +471,38 @@ bool AtomicFileWriter::OpenInPlace(std::string& error) {
   if (!S_ISREG(st.st_mode)) return Refuse(PathShown(path_) + ": " + NotRegularWords(st.st_mode), error);
   oldSize_ = static_cast<uint64_t>(st.st_size);
   inPlace_ = true;
+  // Putting a backup back keeps no copy of what the cut-off save left: the backup stays the way back.
+  if (!restoreFrom_.empty()) return true;
   if (!MakeBackup(st, error)) return false;
   if (Stopped(WriteStep::BackupWhole)) return StoppedHere(error);
   return true;
 }
 
 bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
-  int firstErr = 0;
+  std::vector<int> errs;
   std::string why;
+  const std::string oldPath = "/proc/self/fd/" + std::to_string(fd_);
+  const std::vector<AclEntry> oldAcl = AccessAclOf(oldPath);
   // 1: made; 0: not, the reason added to why; -1: stopped by the test seam.
   auto tryIn = [&](int dirFd, const std::string& dirText, const std::string& near) -> int {
     std::string hidden;
-    const int fd = MakeFreshFile(dirFd, ".", near, kBackupSuffix, 0600, hidden);
+    const int fd = MakeFreshFile(dirFd, ".", near, ShortLeftoverStem(old), kBackupSuffix, 0600, hidden);
     int err = fd < 0 ? errno : 0;
     if (fd >= 0) {
-      // Whoever may read the file may read its backup: its group where the user may give it,
-      // its ACL and its read bits (set last, they bound what the ACL grants).
-      mode_t mode = (old.st_mode & 0444) | S_IRUSR;
-      if (old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~S_IRGRP;
-      CopyAttributes("/proc/self/fd/" + std::to_string(fd_), fd);
+      // Root gives the backup the file's owner and group, anyone else its group where allowed.
+      if (::geteuid() == 0)
+        (void)::fchown(fd, old.st_uid, old.st_gid);
+      else
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      CopyAttributes(oldPath, fd);
       if (!CopyBytes(fd_, fd, oldSize_)) err = errno != 0 ? errno : EIO;
       if (err == 0 && Stopped(WriteStep::BackupBeingWritten)) {
         ::close(fd);
         return -1;
       }
-      if (err == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) err = errno;
+      struct stat made {};
+      if (err == 0 && (::fstat(fd, &made) != 0 || !GiveBackupRights(fd, old, oldAcl, made) || ::fsync(fd) != 0))
+        err = errno;
       if (::close(fd) != 0 && err == 0) err = errno;
       const std::string name = hidden.substr(1);  // named only when whole
       if (err == 0 && RenameNoReplace(dirFd, hidden, name) != 0) err = errno;
@@ -438,7 +515,7 @@ bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
       }
       ::unlinkat(dirFd, hidden.c_str(), 0);
     }
-    if (firstErr == 0) firstErr = err;
+    errs.push_back(err);
     why += "（" + PathShown(dirText) + ": " + FileErrorWords(err) + "）";
     return 0;
   };
@@ -448,6 +525,7 @@ bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
     const std::string tmp = TemporaryFolder();
     const int tmpFd = ::open(tmp.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (tmpFd < 0) {
+      errs.push_back(errno);
       why += "（" + PathShown(tmp) + ": " + FileErrorWords(errno) + "）";
     } else {
       made = tryIn(tmpFd, tmp, name_ + "." + FolderKey(PathOfDescriptor(dirFd_)));
@@ -456,10 +534,8 @@ bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
   }
   if (made < 0) return StoppedHere(error);
   if (made > 0) return true;
-  Refuse(PathShown(path_) + ": 書き込む間、元の内容を残しておく場所がないため、保存しませんでした" + why + "。" +
-             kUnchangedWords + "空きを作るか、別の場所に保存してください。",
-         error);
-  failed_ = firstErr;
+  Refuse(PathShown(path_) + ": " + NoBackupWords(errs, why), error);
+  failed_ = errs.empty() ? 0 : errs.front();
   return false;
 }
 
@@ -510,6 +586,11 @@ bool AtomicFileWriter::PutBackOldBytes(bool& changed) {
 }
 
 std::string AtomicFileWriter::OldContentWords() {
+  if (!restoreFrom_.empty()) {
+    touched_ = false;
+    return "このファイルは途中まで戻したところです。保存前の内容は " + PathShown(restoreFrom_) +
+           " に残っています（もう一度開くと、また戻せます）。";
+  }
   bool changed = false;
   const bool back = PutBackOldBytes(changed);
   touched_ = false;
@@ -635,6 +716,29 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   }
   if (errnum) *errnum = out.ErrorNumber();
   return false;
+}
+
+bool RestoreFromBackup(const std::string& path, const std::string& backup, std::string& error) {
+  ReadOpen in = OpenForRead(backup);
+  if (!in) {
+    error = FileMessage(backup, in.Error() != 0 ? FileErrorWords(in.Error()) : in.RefusalWords());
+    return false;
+  }
+  AtomicFileWriter out;
+  if (!out.OpenForRestore(path, backup, error)) return false;
+  std::vector<char> buf(kChunk);
+  for (off_t at = 0;;) {
+    const ssize_t n = PreadUpTo(in.fd(), buf.data(), kChunk, at);
+    if (n < 0) {
+      const int err = errno;
+      out.Abort();
+      error = FileMessage(backup, FileErrorWords(err));
+      return false;
+    }
+    if (n == 0 || !out.Write(std::string_view(buf.data(), static_cast<size_t>(n)))) break;
+    at += n;
+  }
+  return out.Commit(error);
 }
 
 std::string NotRegularFileWords(const std::string& path) {

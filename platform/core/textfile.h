@@ -55,6 +55,13 @@ enum class WriteKind {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, int* errnum = nullptr,
                      WriteKind kind = WriteKind::UserFile);
 
+// Puts the content of backup, what a save of path that was cut off kept of path, back as path's
+// content, by the rules of AtomicFileWriter, with one difference: where the file is written in
+// place, no backup of its present bytes (what the cut-off save left) is made. The backup put back
+// is the way back should this write be cut off too, and no newer file can then be taken for the
+// content before the save. The backup stays; it is read a piece at a time.
+bool RestoreFromBackup(const std::string& path, const std::string& backup, std::string& error);
+
 // The steps of a write, in the order they happen, for the test seam below.
 enum class WriteStep {
   BackupBeingWritten,    // in place: the backup holds the old bytes under its hidden name, unflushed
@@ -111,6 +118,9 @@ class AtomicFileWriter {
   // Checks the target and makes the temporary file (or opens the old file to write in place).
   // False with a reason when it cannot; the reason then says that a file at the name is unchanged.
   bool Open(const std::string& path, std::string& error, WriteKind kind = WriteKind::UserFile);
+  // As Open, to put back backup, the content a save of path that was cut off kept (see
+  // RestoreFromBackup): where the file is written in place no backup of it is made.
+  bool OpenForRestore(const std::string& path, const std::string& backup, std::string& error);
   // Appends bytes. After a failure every later call does nothing and returns false; Commit
   // then reports the reason.
   bool Write(std::string_view bytes);
@@ -132,6 +142,7 @@ class AtomicFileWriter {
   bool Fail(Cause cause, int err, std::string& error);
   bool Refuse(std::string words, std::string& error);
   bool FailUnchanged(Cause cause, int err, std::string& error);
+  bool OpenAny(const std::string& path, std::string& error, WriteKind kind);
   bool OpenChecked(const std::string& path, std::string& error, WriteKind kind);
   bool OpenInPlace(std::string& error);
   bool CommitInPlace(std::string& error);
@@ -158,6 +169,7 @@ class AtomicFileWriter {
   int backupDirFd_ = -1;  // in place: the backup's folder and name
   std::string backupName_;
   std::string backupPath_;   // for messages
+  std::string restoreFrom_;  // the backup being put back (OpenForRestore)
   int err_ = 0;              // errno of the first failed write
   int failed_ = 0;           // errno of the failure Open or Commit reported last
   uint64_t written_ = 0;     // bytes written

@@ -50,16 +50,16 @@ std::vector<std::string> Names(const std::string& folder) {
   return out;
 }
 
-// Runs fn in a child process that has become the second user (with the team group besides) when
-// the test runs as root, as the test's own user otherwise; gives fn's result: 0 when all its
-// checks held. The child says which check failed.
-int AsOtherUser(const std::function<int()>& fn) {
+// Runs fn in a child process that has become user uid with group gid (the second user has the
+// team group besides) when the test runs as root, as the test's own user otherwise;
+// gives fn's result: 0 when all its checks held. The child says which check failed.
+int AsUser(uid_t uid, gid_t gid, const std::function<int()>& fn) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const gid_t groups[] = {kTeam};
-    if (::geteuid() == 0 && (::setgroups(1, groups) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
-                             ::setresuid(kOther, kOther, kOther) != 0))
+    if (::geteuid() == 0 && (::setgroups(uid == kOther ? 1 : 0, groups) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                             ::setresuid(uid, uid, uid) != 0))
       ::_exit(100);
     const int rc = fn();
     std::fflush(nullptr);
@@ -69,6 +69,7 @@ int AsOtherUser(const std::function<int()>& fn) {
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+int AsOtherUser(const std::function<int()>& fn) { return AsUser(kOther, kOther, fn); }
 #define CHILD_CHECK(cond, code)                                                    \
   do {                                                                             \
     if (!(cond)) {                                                                 \
@@ -640,7 +641,7 @@ TEST(FileWriter, NoInPlaceWriteWithoutAWholeBackup) {
     size_t oldSize;
     const char* words;
   } cases[] = {
-      {"no room for the backup", 8192, "元の内容を残しておく場所がないため、保存しませんでした"},
+      {"no room for the backup", 8192, "元の内容の控えを作れないため、保存しませんでした"},
       {"room for the backup, none for the new bytes", 3000, "元の内容に戻しました。"},
   };
   for (const auto& c : cases) {
@@ -666,6 +667,9 @@ TEST(FileWriter, NoInPlaceWriteWithoutAWholeBackup) {
       EXPECT_TRUE(Contains(error, dir.path() + ": ファイルの大きさの上限を超えました。")) << error;
       EXPECT_TRUE(Contains(error, tmp.path() + ": ")) << error;
       EXPECT_TRUE(Contains(error, "ファイルは変更されていません。")) << error;
+      // The advice follows the cause: the size limit, which room elsewhere would not lift.
+      EXPECT_TRUE(Contains(error, "ファイルの大きさの上限（ulimit -f）をこのファイルより大きくしてから")) << error;
+      EXPECT_FALSE(Contains(error, "空きを作る")) << error;
     }
   }
 }
@@ -691,6 +695,7 @@ TEST(FileWriter, AFullDiskKeepsTheBackupElsewhereOrRefuses) {
     EXPECT_EQ(err, ENOSPC);
     EXPECT_TRUE(Contains(error, "元の内容を残しておく場所がない")) << error;
     EXPECT_TRUE(Contains(error, "ファイルは変更されていません。")) << error;
+    EXPECT_TRUE(Contains(error, "空きを作るか、別の場所に保存してください。")) << error;
   }
   EXPECT_EQ(testsupport::ReadAll(p), old);
   const std::vector<std::string> onlyTheChart{"chart.nxl", "link.nxl"};
@@ -735,6 +740,271 @@ TEST(FileWriter, ANewFileTakesTheFoldersDefaultAcl) {
   // Saved again, it keeps that.
   ASSERT_TRUE(plat::WriteFileAtomic(team + "/new.nxl", "again", error)) << error;
   EXPECT_EQ(MaskOf(team + "/new.nxl"), 6u);
+}
+
+// The backups among what the finder names for path.
+std::vector<std::string> BackupsOf(const std::string& path) {
+  std::vector<std::string> out;
+  for (const plat::SaveLeftover& f : plat::FindSaveLeftovers(path))
+    if (f.kind == plat::LeftoverKind::ContentBeforeSave) out.push_back(f.path);
+  return out;
+}
+
+// Putting back the backup of a cut-off save, itself cut off at any step, keeps no copy of the
+// damaged chart under a backup's name: the backup put back stays the one offered, and putting it
+// back again gives the old chart. In place (the chart still hard-linked) and by a replace (the
+// other name gone since).
+TEST(FileWriter, PuttingABackupBackLeavesItTheOneWayBack) {
+  using plat::WriteStep;
+  const std::string old = "old chart text, longer than the new", fresh = "NEW";
+  for (const bool inPlace : {true, false}) {
+    for (const WriteStep step : {WriteStep::NewBytesBeingWritten, WriteStep::NewBytesWhole, WriteStep::Committed}) {
+      SCOPED_TRACE(std::string(inPlace ? "in place, step " : "replace, step ") +
+                   std::to_string(static_cast<int>(step)));
+      testsupport::TempDir dir, tmp;
+      testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+      const std::string p = dir.Write("chart.nxl", old);
+      ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
+      std::string error;
+      {
+        StopAt stop(WriteStep::NewBytesBeingWritten);
+        EXPECT_FALSE(plat::WriteFileAtomic(p, fresh, error));
+      }
+      ASSERT_EQ(dir.Read("chart.nxl"), fresh + old.substr(fresh.size()));
+      const std::vector<std::string> backup = BackupsOf(p);
+      ASSERT_EQ(backup.size(), 1u);
+      if (!inPlace) {
+        ASSERT_EQ(::unlink(dir.Path("link.nxl").c_str()), 0);
+      }
+      {
+        StopAt stop(step);
+        EXPECT_FALSE(plat::RestoreFromBackup(p, backup[0], error));
+      }
+      EXPECT_EQ(BackupsOf(p), backup);
+      EXPECT_EQ(testsupport::ReadAll(backup[0]), old);
+      ASSERT_TRUE(plat::RestoreFromBackup(p, backup[0], error)) << error;
+      EXPECT_EQ(dir.Read("chart.nxl"), old);
+      EXPECT_EQ(BackupsOf(p), backup);  // stays until the user removes it
+      EXPECT_EQ(StatOf(p).st_nlink, inPlace ? 2u : 1u);
+    }
+  }
+}
+
+// A restore that fails in place says that the backup is still there to put back.
+TEST(FileWriter, AFailedRestoreNamesTheBackupStillThere) {
+  testsupport::TempDir dir;
+  const std::string p = dir.Write("chart.nxl", "damaged");
+  ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
+  const std::string backup = dir.Write("chart.nxl.bak-Abc123", std::string(100000, 'o'));
+  std::string error;
+  bool restored = true;
+  testsupport::WithFileSizeLimit(4096, [&] { restored = plat::RestoreFromBackup(p, backup, error); });
+  EXPECT_FALSE(restored);
+  EXPECT_TRUE(Contains(error, "保存前の内容は " + backup + " に残っています")) << error;
+  EXPECT_EQ(testsupport::ReadAll(backup), std::string(100000, 'o'));
+  EXPECT_EQ(BackupsOf(p), std::vector<std::string>{backup});
+  EXPECT_FALSE(plat::RestoreFromBackup(p, dir.Path("gone.bak-Abc123"), error));
+  EXPECT_TRUE(Contains(error, dir.Path("gone.bak-Abc123"))) << error;
+}
+
+// Who may read the backup of a team member's save cut off (root only: other users): the chart's
+// owner, whoever its ACL lets read it, and, where its group could not be given, those who read it
+// as others; no one else.
+TEST(FileWriter, TheBackupIsReadableByTheChartsOwnerAndReaders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users need root";
+  constexpr uid_t kOwner = 4343, kReader = 4344, kStranger = 4345, kMember = 4346;
+  using Who = std::pair<uid_t, gid_t>;
+  testsupport::TempDir probe;
+  const uint16_t plain[] = {2, 0, 1, 6, 0xFFFF, 0xFFFF, 4, 4, 0xFFFF, 0xFFFF, 0x20, 4, 0xFFFF, 0xFFFF};
+  const bool acls = ::setxattr(probe.Write("p", "").c_str(), "system.posix_acl_access", plain, sizeof plain, 0) == 0;
+  if (!acls) std::printf("no ACLs on this file system: the cases that need them are skipped\n");
+  const struct {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::vector<uint16_t> acl;  // empty: none
+    bool needsAcl;              // the owner reads by an entry of the backup's ACL
+    std::vector<Who> readers, others;
+  } cases[] = {
+      // owner rw, a reader r, the saver rw, group none, mask rw, others none.
+      {"shared by an ACL",
+       kOwner,
+       kOwner,
+       0660,
+       {2,
+        0,
+        1,
+        6,
+        0xFFFF,
+        0xFFFF,
+        2,
+        4,
+        kReader & 0xFFFF,
+        0,
+        2,
+        6,
+        kOther & 0xFFFF,
+        kOther >> 16,
+        4,
+        0,
+        0xFFFF,
+        0xFFFF,
+        0x10,
+        6,
+        0xFFFF,
+        0xFFFF,
+        0x20,
+        0,
+        0xFFFF,
+        0xFFFF},
+       true,
+       {{kOwner, kOwner}, {kReader, kReader}, {kOther, kOther}},
+       {{kStranger, kStranger}}},
+      // The saver's own chart of a group it is not in: its group reads the backup as others read the chart.
+      {"a group the saver may not give", kOther, 0, 0644, {}, false, {{kOther, kOther}, {kMember, kOther}}, {}},
+      {"private to its owner and the team",
+       kOwner,
+       kTeam,
+       0660,
+       {},
+       true,
+       {{kOwner, kOwner}, {kOther, kOther}, {kMember, kTeam}},
+       {{kStranger, kStranger}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsAcl && !acls) continue;
+    testsupport::TempDir dir, tmp;
+    testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string p = dir.Write("team.nxl", "old");
+    ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);  // in place for the owner too
+    ASSERT_EQ(::chown(p.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+    if (!c.acl.empty()) {
+      ASSERT_EQ(::setxattr(p.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size() * 2, 0), 0);
+    }
+    {
+      StopAt stop(plat::WriteStep::BackupWhole);
+      EXPECT_EQ(AsOtherUser([&] {
+                  std::string error;
+                  CHILD_CHECK(!plat::WriteFileAtomic(p, "new", error), 1);
+                  return 0;
+                }),
+                0);
+    }
+    const std::vector<std::string> backup = BackupsOf(p);
+    ASSERT_EQ(backup.size(), 1u);
+    EXPECT_EQ(StatOf(backup[0]).st_mode & 0222, 0u);  // no one writes it
+    auto reads = [&](Who who) {
+      return AsUser(who.first, who.second, [&] {
+               const int fd = ::open(backup[0].c_str(), O_RDONLY | O_CLOEXEC);
+               if (fd < 0) return 1;
+               ::close(fd);
+               return 0;
+             }) == 0;
+    };
+    for (const Who& who : c.readers) EXPECT_TRUE(reads(who)) << who.first;
+    for (const Who& who : c.others) EXPECT_FALSE(reads(who)) << who.first;
+  }
+}
+
+// The finder ties a leftover to the chart by the file as well as by its name: a save made through
+// another name of the same file (a hard link), beside it or in the temporary folder, and the short
+// names of a chart whose name is near the file system's limit. Names of other files are not its.
+TEST(FileWriter, TheFinderTiesLeftoversToTheFileByAnyOfItsNames) {
+  testsupport::TempDir dir, tmp;
+  testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+  const std::string a = dir.Write("a.nxl", "old");
+  const std::string b = dir.Path("b.nxl");
+  ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+  dir.Write("c.nxl", "another chart");
+  const std::string key = plat::FolderKey(std::filesystem::canonical(dir.path()).string());
+  std::string error;
+  {
+    StopAt stop(plat::WriteStep::BackupWhole);
+    EXPECT_FALSE(plat::WriteFileAtomic(b, "new", error));
+  }
+  const std::string inTmp = tmp.Write("b.nxl." + key + ".bak-Tmp123", "old");
+  tmp.Write("c.nxl." + key + ".bak-Tmp456", "another chart's");
+  dir.Write("c.nxl.bak-Other1", "another chart's");
+  const std::vector<std::string> byA = BackupsOf(a);
+  ASSERT_EQ(byA.size(), 2u);
+  EXPECT_EQ(byA, BackupsOf(b));
+  EXPECT_NE(std::find(byA.begin(), byA.end(), inTmp), byA.end());
+  EXPECT_EQ(testsupport::ReadAll(byA[0]) + testsupport::ReadAll(byA[1]), "oldold");
+
+  // Near the limit: the backup of an in-place save and the temporary file of a replace take
+  // short names that carry the file's device and inode.
+  const std::string name = std::string(250, 'n') + ".nxl";
+  const std::string p = dir.Write(name, "old");
+  const std::string second = dir.Path(std::string(250, 'm') + ".nxl");
+  ASSERT_EQ(::link(p.c_str(), second.c_str()), 0);
+  {
+    StopAt stop(plat::WriteStep::NewBytesBeingWritten);
+    EXPECT_FALSE(plat::WriteFileAtomic(p, "NEW", error));
+  }
+  ASSERT_EQ(::unlink(second.c_str()), 0);
+  {
+    StopAt stop(plat::WriteStep::NewBytesWhole);
+    EXPECT_FALSE(plat::WriteFileAtomic(p, "newer", error));
+  }
+  dir.Write("mk-1-2.bak-Abc123", "a file's of another device and inode");
+  std::vector<std::pair<plat::LeftoverKind, std::string>> found = Leftovers(p);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found,
+            (std::vector<std::pair<plat::LeftoverKind, std::string>>{
+                {plat::LeftoverKind::ContentBeforeSave, "old"}, {plat::LeftoverKind::ContentBeingSaved, "newer"}}));
+  const std::string stem = plat::ShortLeftoverStem(StatOf(p));
+  for (const plat::SaveLeftover& f : plat::FindSaveLeftovers(p))
+    EXPECT_NE(f.path.find(stem), std::string::npos) << f.path;
+  EXPECT_EQ(plat::FindSaveLeftovers(dir.Path("c.nxl")).size(), 2u);
+}
+
+// Where anyone may plant a name, a file of another user counts when that user may write the
+// chart (by its mode or its ACL): a save of theirs that was cut off. Root only: other users.
+TEST(FileWriter, TheFinderCountsLeftoversOfWhoeverMayWriteTheChart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const struct {
+    const char* name;
+    mode_t mode;
+    std::vector<uint16_t> acl;
+    bool counted;
+  } cases[] = {
+      {"others may not write", 0644, {}, false},
+      {"everyone may write", 0666, {}, true},
+      // owner rw, the second user rw, group r, mask rw, other r.
+      {"an ACL lets the second user write",
+       0664,
+       {2,      0,      1,    6, 0xFFFF, 0xFFFF, 2,    6, kOther & 0xFFFF, kOther >> 16, 4, 4,
+        0xFFFF, 0xFFFF, 0x10, 6, 0xFFFF, 0xFFFF, 0x20, 4, 0xFFFF,          0xFFFF},
+       true},
+      // the same, with the mask taking the write away.
+      {"the ACL's mask takes it away",
+       0644,
+       {2,      0,      1,    6, 0xFFFF, 0xFFFF, 2,    6, kOther & 0xFFFF, kOther >> 16, 4, 4,
+        0xFFFF, 0xFFFF, 0x10, 4, 0xFFFF, 0xFFFF, 0x20, 4, 0xFFFF,          0xFFFF},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir, tmp;
+    testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 01777), 0);
+    const std::string p = dir.Write("a.nxl", "chart");
+    ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+    if (!c.acl.empty() && ::setxattr(p.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size() * 2, 0) != 0) {
+      std::printf("no ACLs on this file system: that case is skipped\n");
+      continue;
+    }
+    const std::string key = plat::FolderKey(std::filesystem::canonical(dir.path()).string());
+    const std::string beside = dir.Write("a.nxl.bak-The123", "theirs"),
+                      inTmp = tmp.Write("a.nxl." + key + ".bak-The456", "theirs");
+    for (const std::string& f : {beside, inTmp}) ASSERT_EQ(::chown(f.c_str(), kOther, kOther), 0);
+    EXPECT_EQ(plat::FindSaveLeftovers(p).size(), c.counted ? 2u : 0u);
+  }
 }
 
 }  // namespace

@@ -46,10 +46,13 @@ TEST_F(FrameTest, AnInterruptedSaveIsSaidAtTheOpenAndItsBackupPutBackOnlyOnYes) 
     EXPECT_EQ(g_Docs[g_CurWin].FilePath, p);
     const std::vector<testsupport::DesktopCall> asked = desk_.CallsOf(testsupport::CallKind::MessageBox);
     ASSERT_EQ(asked.size(), answer == plat::MsgAnswer::Yes ? 2u : 1u);
-    for (const std::string& part : {p, backup + "\r\n　保存前の内容（" + std::to_string(old.size()) + " バイト",
-                                    temp + "\r\n　保存しようとしていた内容",
-                                    cutOff + "\r\n　書きかけの控え（保存前の内容、途中までのことがあります。",
-                                    "保存前の内容 " + backup + " をこのファイルに戻しますか？"})
+    for (const std::string& part :
+         std::vector<std::string>{p, backup + "\r\n　保存前の内容（" + std::to_string(old.size()) + " バイト",
+                                  temp + "\r\n　保存しようとしていた内容",
+                                  cutOff + "\r\n　書きかけの控え（保存前の内容、途中までのことがあります。",
+                                  "このファイルは保存前の内容と一致しません。",
+                                  "保存前の内容 " + backup + "（" + std::to_string(old.size()) + " バイト、",
+                                  " をこのファイルに戻しますか？"})
       EXPECT_NE(asked[0].text.find(part), std::string::npos) << part << "\n" << asked[0].text;
     if (asked.size() == 2) {
       for (const std::string& part : {backup, temp, cutOff})
@@ -61,6 +64,33 @@ TEST_F(FrameTest, AnInterruptedSaveIsSaidAtTheOpenAndItsBackupPutBackOnlyOnYes) 
     EXPECT_EQ(testsupport::ReadAll(temp), "half of a ch");
     EXPECT_EQ(testsupport::ReadAll(cutOff), "half of an ol");
   }
+}
+
+// A save cut off before the chart was touched: the open says that the chart holds the content
+// from before the save, that the files left may go, and offers nothing to put back.
+TEST_F(FrameTest, AChartTheCutOffSaveNeverTouchedIsSaidUnchanged) {
+  ASSERT_TRUE(Start());
+  testsupport::TempDir charts;
+  const std::string old = testsupport::ReadAll(Sample("nexal_sample.nxl"));
+  const std::string p = charts.Write("same.nxl", old);
+  ASSERT_EQ(::link(p.c_str(), charts.Path("same.nxl.link").c_str()), 0);
+  plat::SetWriteStopHookForTests([](plat::WriteStep s) { return s == plat::WriteStep::BackupWhole; });
+  std::string error;
+  EXPECT_FALSE(plat::WriteFileAtomic(p, old + "\r\n", error));
+  plat::SetWriteStopHookForTests(nullptr);
+  const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(mk::CompareWithBackup(p, found), mk::ChartBeside::SameAsBackup);
+  desk_.ClearCalls();
+  desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "このファイルは保存前の内容 " + found[0].path +
+                                                               " と同じです（保存で変更されていません）。",
+                                               .title = "警告",
+                                               .buttons = plat::MsgButtons::Ok});
+  ASSERT_EQ(Frame().QueryScriptOpen(p, -1), 1);
+  Pump();
+  EXPECT_EQ(desk_.CallsOf(testsupport::CallKind::MessageBox).size(), 1u);
+  EXPECT_EQ(testsupport::ReadAll(p), old);
+  EXPECT_EQ(testsupport::ReadAll(found[0].path), old);
 }
 
 }  // namespace
