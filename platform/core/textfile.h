@@ -97,9 +97,11 @@ void SetWriteStopHookForTests(WriteStopHook hook);
 // it has other hard links, its attributes cannot be copied, or its folder is one the user may not
 // write - the file is written in place instead, and only after a whole backup of its old bytes is
 // on disk: beside it or, where that cannot be, in the temporary folder (saveleftovers.h names
-// both). The backup gets the file's group, read bits and ACL as far as the user may give them, is
-// copied in bounded memory, and takes its name only when whole and flushed. Where no backup can
-// be made the save is refused and the file left as it was. Should the in-place write fail, the
+// both). Whoever may read the file may read the backup and no one may write it: the file's owner
+// (an ACL entry where the backup is the user's), its ACL's readers, and its group where the user
+// may give it (else the backup's group reads as others read the file). It is copied in bounded
+// memory and takes its name only when whole and flushed. Where no backup can be made the save is
+// refused and the file left as it was, the advice following the cause. Should the in-place write fail, the
 // backup's bytes are written back where they differ; the message says whether the file is
 // unchanged, holds its old bytes again, or where they are. The backup is removed once it is no
 // longer needed.
