@@ -415,6 +415,17 @@ std::vector<std::pair<plat::LeftoverKind, std::string>> Leftovers(const std::str
   return out;
 }
 
+// The second user's in-place save of path, stopped once its backup is whole.
+void SaveCutOffByOtherUser(const std::string& path) {
+  StopAt stop(plat::WriteStep::BackupWhole);
+  EXPECT_EQ(AsOtherUser([&] {
+              std::string error;
+              CHILD_CHECK(!plat::WriteFileAtomic(path, "new", error), 1);
+              return 0;
+            }),
+            0);
+}
+
 // A save killed at any step leaves the chart whole (old, or new) or, in place, a whole backup
 // beside it; the finder names each file that holds a content, and a half-written backup as such.
 // The next save goes through as usual.
@@ -576,13 +587,7 @@ TEST(FileWriter, TheBackupIsReadableByWhoeverMayReadTheChart) {
                           6, 0xFFFF, 0xFFFF, 0x10, 6,      0xFFFF, 0xFFFF, 0x20, 4,    0xFFFF, 0xFFFF};
   const bool acls = ::setxattr(p.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
   if (!acls) std::printf("no ACLs on this file system: that check is skipped\n");
-  StopAt stop(plat::WriteStep::BackupWhole);
-  EXPECT_EQ(AsOtherUser([&] {
-              std::string error;
-              CHILD_CHECK(!plat::WriteFileAtomic(p, "new", error), 1);
-              return 0;
-            }),
-            0);
+  SaveCutOffByOtherUser(p);
   const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(testsupport::ReadAll(found[0].path), "old");
@@ -885,15 +890,7 @@ TEST(FileWriter, TheBackupIsReadableByTheChartsOwnerAndReaders) {
     if (!c.acl.empty()) {
       ASSERT_EQ(::setxattr(p.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size() * 2, 0), 0);
     }
-    {
-      StopAt stop(plat::WriteStep::BackupWhole);
-      EXPECT_EQ(AsOtherUser([&] {
-                  std::string error;
-                  CHILD_CHECK(!plat::WriteFileAtomic(p, "new", error), 1);
-                  return 0;
-                }),
-                0);
-    }
+    SaveCutOffByOtherUser(p);
     const std::vector<std::string> backup = BackupsOf(p);
     ASSERT_EQ(backup.size(), 1u);
     EXPECT_EQ(StatOf(backup[0]).st_mode & 0222, 0u);  // no one writes it
