@@ -42,12 +42,12 @@ constexpr const char* kUtf32Reason =
     "UTF-32 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
 constexpr const char* kBinaryReason = "テキストではないファイルで、譜面のテキストではありません";
 
-// The kind of file the start of text names by its signature, as the reason of its refusal, or
-// empty. TGA, the one told by its header's fields alone, comes last among the pictures.
-std::string SignatureKind(std::string_view text) {
+// The kind of file the start of text names by its signature, or an empty reason. TGA, the one
+// told by its header's fields alone, comes last among the pictures.
+chartkind::Signature SignatureKind(std::string_view text) {
   const chartkind::Bytes b{text};
   for (auto kind : {chartkind::SoundSignature, chartkind::PictureSignature, chartkind::FileSignature})
-    if (std::string why = kind(b); !why.empty()) return why;
+    if (chartkind::Signature found = kind(b); !found.why.empty()) return found;
   return {};
 }
 
@@ -205,7 +205,8 @@ std::string NotChartText(std::string_view text, const DocData& script) {
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return kUtf16Reason;
   if (text.find_first_not_of('\0') == std::string_view::npos && !text.empty())
     return "NUL バイトだけのファイルで、譜面のテキストがありません";
-  if (std::string kind = SignatureKind(text); !kind.empty()) return kind;
+  if (chartkind::Signature kind = SignatureKind(text); !kind.why.empty())
+    return kind.chartLinesOutweigh && HasChartLine(text, script) ? std::string() : std::move(kind.why);
   const char* guess = nullptr;
   if (LooksUtf32(text, true) || LooksUtf32(text, false))
     guess = kUtf32Reason;
