@@ -36,10 +36,15 @@ using chartkind::IsControlByte;
 
 constexpr size_t kLook = 64 * 1024;  // how far the guesses of coding and content look
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Shift_JIS loses the letters it lacks (Hangul, Chinese), a UTF-8 file with its mark keeps them.
 constexpr const char* kUtf16Reason =
-    "UTF-16 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
+    "UTF-16 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください。"
+    "Shift_JIS にない文字（韓国語や中国語の文字など）があるときは、UTF-8（BOM 付き）で保存すると"
+    "その文字も失われずに開けます";
 constexpr const char* kUtf32Reason =
-    "UTF-32 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
+    "UTF-32 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください。"
+    "Shift_JIS にない文字（韓国語や中国語の文字など）があるときは、UTF-8（BOM 付き）で保存すると"
+    "その文字も失われずに開けます";
 constexpr const char* kBinaryReason = "テキストではないファイルで、譜面のテキストではありません";
 
 // The kind of file the start of text names by its signature, or an empty reason. TGA, the one

@@ -38,6 +38,7 @@ DocData Reopened(const DocData& doc, const std::string& path) {
 }
 
 const plat::MsgButtons kOkCancel = plat::MsgButtons::OkCancel;
+const plat::MsgButtons kKeeping = plat::MsgButtons::OkCancelDefaultCancel;
 
 TEST_F(FrameTest, TypedFreeLinesThatTheFileReadsAsObjectsAreTakenInAndTheWindowShowsWhatTheFileReopensAs) {
   const struct {
@@ -138,11 +139,12 @@ TEST_F(FrameTest, CancelAtTheSaveWarningWritesNothingOnEveryPathToASave) {
     const std::string free = d.FreeText, text = ChartText(d, 0);
     ASSERT_EQ(d.Dirty, -1);
 
+    // OK would write "?" for what the user typed: Enter and Escape keep the file.
     c.ask(path);
     desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
                            {.textContains = "次の項目は譜面ファイルにそのままでは保存できません",
                             .title = "警告",
-                            .buttons = kOkCancel});
+                            .buttons = kKeeping});
     c.save();
     Pump();
     desk_.Verify();
@@ -158,7 +160,7 @@ TEST_F(FrameTest, CancelAtTheSaveWarningWritesNothingOnEveryPathToASave) {
     EXPECT_EQ(ChartText(d, 0), text);
 
     // OK then saves as before: the text the file cannot hold becomes what it holds.
-    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "曲名：「???」", .buttons = kOkCancel});
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "曲名：「???」", .buttons = kKeeping});
     Frame().QuerySaveAs();
     Pump();
     desk_.Verify();
