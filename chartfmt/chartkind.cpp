@@ -36,18 +36,23 @@ using chartkind::IsControlByte;
 
 constexpr size_t kLook = 64 * 1024;  // how far the guesses of coding and content look
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Shift_JIS loses the letters it lacks (Hangul, Chinese), a UTF-8 file with its mark keeps them.
 constexpr const char* kUtf16Reason =
-    "UTF-16 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
+    "UTF-16 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください。"
+    "Shift_JIS にない文字（韓国語や中国語の文字など）があるときは、UTF-8（BOM 付き）で保存すると"
+    "その文字も失われずに開けます";
 constexpr const char* kUtf32Reason =
-    "UTF-32 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください";
+    "UTF-32 のテキストファイルは読み込めません。Shift_JIS で保存したファイルを開いてください。"
+    "Shift_JIS にない文字（韓国語や中国語の文字など）があるときは、UTF-8（BOM 付き）で保存すると"
+    "その文字も失われずに開けます";
 constexpr const char* kBinaryReason = "テキストではないファイルで、譜面のテキストではありません";
 
-// The kind of file the start of text names by its signature, as the reason of its refusal, or
-// empty. TGA, the one told by its header's fields alone, comes last among the pictures.
-std::string SignatureKind(std::string_view text) {
+// The kind of file the start of text names by its signature, or an empty reason. TGA, the one
+// told by its header's fields alone, comes last among the pictures.
+chartkind::Signature SignatureKind(std::string_view text) {
   const chartkind::Bytes b{text};
   for (auto kind : {chartkind::SoundSignature, chartkind::PictureSignature, chartkind::FileSignature})
-    if (std::string why = kind(b); !why.empty()) return why;
+    if (chartkind::Signature found = kind(b); !found.why.empty()) return found;
   return {};
 }
 
@@ -205,7 +210,8 @@ std::string NotChartText(std::string_view text, const DocData& script) {
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return kUtf16Reason;
   if (text.find_first_not_of('\0') == std::string_view::npos && !text.empty())
     return "NUL バイトだけのファイルで、譜面のテキストがありません";
-  if (std::string kind = SignatureKind(text); !kind.empty()) return kind;
+  if (chartkind::Signature kind = SignatureKind(text); !kind.why.empty())
+    return kind.chartLinesOutweigh && HasChartLine(text, script) ? std::string() : std::move(kind.why);
   const char* guess = nullptr;
   if (LooksUtf32(text, true) || LooksUtf32(text, false))
     guess = kUtf32Reason;

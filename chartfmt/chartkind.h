@@ -23,7 +23,10 @@ namespace mk {
 //     names the kind (and the size or format a header tells, a WAV's format only from fields
 //     that make sense together). Each signature is held to fields text cannot hold (a control
 //     byte, sizes that agree, a checksum), so a chart whose first line starts with "BM", "PK",
-//     "ID3", "RIFF", "GIF", "%PDF-", "BZh" or "P6" as text reads.
+//     "ID3", "RIFF", "GIF", "%PDF-", "BZh", "P6", "Creative Voice File" or the 7z start as text
+//     reads. Where a chart's lines can hold what the check looks for as well (the VOC and 7z
+//     starts with a header that agrees, PDF, Debian packages, binary PBM/PGM/PPM), the
+//     signature refuses only when no line of the whole text reads as a chart line (see 3).
 //  3. What the first 64 KB read as: UTF-32 or UTF-16 without a mark (see chartkind.cpp), or
 //     binary content (separate runs of control bytes other than tab, CR, LF and 0x1A, at least
 //     four and more than one per 64 bytes), refused as "テキストではないファイル" without naming

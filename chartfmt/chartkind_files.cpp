@@ -9,7 +9,17 @@ namespace {
 
 constexpr size_t kLook = 64 * 1024;  // how far a control byte is looked for behind a signature of letters
 
-std::string VideoKind(const Bytes& b) {
+// The CRC-32 (as zip and 7z sum) of bytes [from, from + n).
+uint32_t Crc32(const Bytes& b, size_t from, size_t n) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = from; i < from + n; ++i) {
+    crc ^= b.At(i);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+Signature VideoKind(const Bytes& b) {
   if (b.Has(4, "ftyp") && b.Be32(0) >= 8 && b.Be32(0) <= 4096) return Named("MP4 の動画");
   if (b.Has(0, std::string_view("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)))
     return Named("WMV/ASF の動画");
@@ -38,9 +48,14 @@ bool IsTar(const Bytes& b) {
   return stored == sum || static_cast<int32_t>(stored) == signedSum;
 }
 
-std::string ArchiveKind(const Bytes& b) {
+Signature ArchiveKind(const Bytes& b) {
   if (b.Has(0, "PK\x03\x04") || b.Has(0, "PK\x05\x06") || b.Has(0, "PK\x07\x08")) return Named("ZIP の圧縮");
-  if (b.Has(0, "7z\xBC\xAF\x27\x1C")) return Named("7z の圧縮");
+  // 7z: the signature (letters, half-width kana and one control byte: a title line can spell
+  // it), version 0.x and the start header's CRC over the 20 bytes behind it; a chart behind a
+  // whole header still outweighs it.
+  if (b.Has(0, "7z\xBC\xAF\x27\x1C") && b.s.size() >= 32 && b.At(6) == 0 && b.At(7) <= 9 &&
+      b.Le32(8) == Crc32(b, 12, 20))
+    return {Named("7z の圧縮"), true};
   if (b.Has(0, std::string_view("Rar!\x1A\x07\x00", 7)) || b.Has(0, std::string_view("Rar!\x1A\x07\x01\x00", 8)))
     return Named("RAR の圧縮");
   if (b.Has(0, "\x1F\x8B\x08")) return Named("gzip の圧縮");
@@ -67,15 +82,15 @@ std::string ArchiveKind(const Bytes& b) {
   if (b.Has(0, "\x28\xB5\x2F\xFD") && (b.At(4) & 0x08) == 0 && b.s.size() > 5) return Named("Zstandard の圧縮");
   if (IsTar(b)) return Named("tar のアーカイブ");
   // A Debian package: an ar archive whose first member is "debian-binary"; its other members are
-  // compressed, so a control byte follows.
+  // compressed, so a control byte follows. A chart's lines can hold the letters and one too.
   if (b.Has(0, "!<arch>\ndebian-binary") && b.Has(66, "`\n") && HasControlByte(b.s, 68, kLook))
-    return Named("Debian のパッケージ");
+    return {Named("Debian のパッケージ"), true};
   return {};
 }
 
 // TrueType and OpenType: a version, a table count of 1 or more and the binary-search fields
 // that follow from it; a collection's version; WOFF's table count and reserved zeros.
-std::string FontKind(const Bytes& b) {
+Signature FontKind(const Bytes& b) {
   const bool sfnt = b.Has(0, std::string_view("\0\1\0\0", 4)) || b.Has(0, "OTTO") || b.Has(0, "true");
   if (sfnt) {
     const uint32_t tables = b.Be16(4);
@@ -91,12 +106,13 @@ std::string FontKind(const Bytes& b) {
   return {};
 }
 
-std::string DocumentKind(const Bytes& b) {
-  // PDF: the version, then a control byte in the compressed streams, or the end mark at the end.
+Signature DocumentKind(const Bytes& b) {
+  // PDF: the version, then a control byte in the compressed streams, or the end mark at the end;
+  // a chart's lines can hold all of that.
   const std::string_view s = b.s;
   if (b.Has(0, "%PDF-") && b.At(5) - '0' <= 9 && b.At(6) == '.' && b.At(7) - '0' <= 9 &&
       (HasControlByte(s, 8, kLook) || s.substr(s.size() - std::min<size_t>(s.size(), 1024)).find("%%EOF") != s.npos))
-    return Named("PDF の文書");
+    return {Named("PDF の文書"), true};
   // A gettext catalogue (.mo): the magic either way round, revision 0 or 1, and its string
   // tables past the 28-byte header.
   const bool le = b.Le32(0) == 0x950412DEu, be = b.Be32(0) == 0x950412DEu;
@@ -107,7 +123,7 @@ std::string DocumentKind(const Bytes& b) {
   return {};
 }
 
-std::string ProgramKind(const Bytes& b) {
+Signature ProgramKind(const Bytes& b) {
   if (b.Has(0, "\x7F\x45LF") && b.At(4) - 1 <= 1 && b.At(5) - 1 <= 1)  // ELF: 32 or 64 bits, either byte order
     return Named("ELF の実行", "プログラム");
   return {};
@@ -115,9 +131,9 @@ std::string ProgramKind(const Bytes& b) {
 
 }  // namespace
 
-std::string FileSignature(const Bytes& b) {
+Signature FileSignature(const Bytes& b) {
   for (auto kind : {VideoKind, ArchiveKind, FontKind, DocumentKind, ProgramKind})
-    if (std::string why = kind(b); !why.empty()) return why;
+    if (Signature found = kind(b); !found.why.empty()) return found;
   return {};
 }
 

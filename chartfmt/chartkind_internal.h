@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mk::chartkind {
 
@@ -32,11 +33,24 @@ bool HasControlByte(std::string_view text, size_t from, size_t to);
 std::string Named(const std::string& kind, const std::string& detail = {});
 std::string Size(uint32_t w, uint32_t h);  // "320×240"
 
-// The reason naming the kind of file whose signature text starts with, or empty. Each part
-// holds its signatures to fields text cannot hold, so a text that merely starts with the same
-// letters gives empty.
-std::string SoundSignature(const Bytes& b);    // chartkind_sound.cpp
-std::string PictureSignature(const Bytes& b);  // chartkind_picture.cpp
-std::string FileSignature(const Bytes& b);     // chartkind_files.cpp: video, archives, fonts, documents, programs
+// The kind a signature names (the reason of the refusal, or empty), and whether a chart line
+// outweighs it. A signature whose header a chart's first line can hold as well, or whose check
+// is met by a control byte somewhere behind letters (a form feed or a colour code in a chart's
+// comments), refuses only where no line of the text is a chart line; the others hold fields at
+// fixed places that no chart line holds (sizes with NUL high bytes, versions, checksums), and
+// decide alone.
+struct Signature {
+  std::string why;
+  bool chartLinesOutweigh = false;
+  Signature() = default;
+  Signature(std::string reason, bool outweighed = false) : why(std::move(reason)), chartLinesOutweigh(outweighed) {}
+};
+
+// The kind of file whose signature text starts with, or an empty reason. Each part holds its
+// signatures to fields text cannot hold, so a text that merely starts with the same letters
+// gives empty.
+Signature SoundSignature(const Bytes& b);    // chartkind_sound.cpp
+Signature PictureSignature(const Bytes& b);  // chartkind_picture.cpp
+Signature FileSignature(const Bytes& b);     // chartkind_files.cpp: video, archives, fonts, documents, programs
 
 }  // namespace mk::chartkind

@@ -83,7 +83,7 @@ std::string PcxKind(const Bytes& b) {
 // largest value in decimal, with blanks and comments between, one blank, then the pixels. A text
 // can hold all of that; what it does not hold is pixels of exactly the size the header tells, or
 // a control byte among them.
-std::string NetpbmKind(const Bytes& b) {
+Signature NetpbmKind(const Bytes& b) {
   const std::string_view s = b.s;
   if (s.size() < 3 || s[0] != 'P' || s[1] < '4' || s[1] > '6') return {};
   const int kind = s[1] - '4';  // 0: bitmap, 1: grey, 2: colour
@@ -111,7 +111,8 @@ std::string NetpbmKind(const Bytes& b) {
   const uint64_t rest = s.size() - i;
   if (rest < pixels || (rest != pixels && !HasControlByte(s, i, i + std::min<uint64_t>(pixels, 64 * 1024)))) return {};
   static constexpr const char* kNames[] = {"PBM の画像", "PGM の画像", "PPM の画像"};
-  return Named(kNames[kind], Size(static_cast<uint32_t>(w), static_cast<uint32_t>(h)));
+  // The header is letters, and a form feed in a comment is a control byte among "pixels".
+  return {Named(kNames[kind], Size(static_cast<uint32_t>(w), static_cast<uint32_t>(h))), true};
 }
 
 // TGA has no signature: its header is told by a colour-map type of 0 or 1 (control bytes), an
@@ -138,13 +139,17 @@ std::string TgaKind(const Bytes& b) {
 
 }  // namespace
 
-std::string PictureSignature(const Bytes& b) {
+Signature PictureSignature(const Bytes& b) {
   if (std::string why = BmpKind(b); !why.empty()) return why;
-  if (b.Has(0, "\x89PNG\r\n\x1A\n")) return Named("PNG の画像", b.Has(12, "IHDR") ? Size(b.Be32(16), b.Be32(20)) : "");
+  // PNG: the signature, which a line of a double-byte character and "NG" and a line of the
+  // end-of-file mark spell, then the header chunk that every picture starts with (13 bytes).
+  if (b.Has(0, "\x89PNG\r\n\x1A\n") && b.Be32(8) == 13 && b.Has(12, "IHDR"))
+    return Named("PNG の画像", Size(b.Be32(16), b.Be32(20)));
   if (b.Has(0, "\xFF\xD8\xFF")) return Named("JPEG の画像");
-  for (auto kind : {GifKind, IconKind, TiffKind, PsdKind, PcxKind, NetpbmKind, TgaKind})
+  for (auto kind : {GifKind, IconKind, TiffKind, PsdKind, PcxKind})
     if (std::string why = kind(b); !why.empty()) return why;
-  return {};
+  if (Signature netpbm = NetpbmKind(b); !netpbm.why.empty()) return netpbm;
+  return TgaKind(b);
 }
 
 }  // namespace mk::chartkind

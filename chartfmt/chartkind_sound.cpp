@@ -119,7 +119,7 @@ uint32_t MpegFrame(const Bytes& b, size_t i, uint32_t same = 0) {
 
 }  // namespace
 
-std::string SoundSignature(const Bytes& b) {
+Signature SoundSignature(const Bytes& b) {
   if (std::string why = RiffKind(b); !why.empty()) return why;
   if (std::string why = Wave64Kind(b); !why.empty()) return why;
   if (b.Has(0, std::string_view("OggS\0", 5)) && b.At(5) <= 7) return Named("Ogg の音声");
@@ -138,9 +138,13 @@ std::string SoundSignature(const Bytes& b) {
   if (b.Has(0, ".snd") && b.Be32(4) >= 24 && b.Be32(4) <= (1u << 20) && b.Be32(12) - 1 < 27 && b.Be32(16) != 0 &&
       b.Be32(20) - 1 < 64)
     return Named("AU の音声");
-  // VOC: the version's check word, which is the version's complement plus 0x1234.
-  if (b.Has(0, "Creative Voice File\x1A") && b.Le16(20) >= 26 && b.Le16(24) == ((~b.Le16(22) + 0x1234u) & 0xFFFFu))
-    return Named("VOC の音声");
+  // VOC: the header's size (26, where the first block starts: below 256, its high byte NUL),
+  // version 1.x and the version's check word, its complement plus 0x1234. A title line spells the
+  // letters and a check word that agrees (blanks, half-width kana, letters), not the size and the
+  // version; a chart behind a whole header still outweighs it.
+  if (b.Has(0, "Creative Voice File\x1A") && b.Le16(20) >= 26 && b.Le16(20) <= 0xFF && b.At(23) == 1 &&
+      b.Le16(24) == ((~b.Le16(22) + 0x1234u) & 0xFFFFu))
+    return {Named("VOC の音声"), true};
   if (b.s.size() >= ZQ_FILEHEADER_SIZE && b.Le32(0) == ZQ_MAGIC) {
     ZQFILEHEADER h;
     zqReadFileHeader(reinterpret_cast<const uint8_t*>(b.s.data()), &h);

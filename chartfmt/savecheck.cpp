@@ -109,10 +109,11 @@ ChartReadResult TakeFreeStatements(DocData& doc) {
   return r;
 }
 
-SaveCheck CheckSave(const DocData& doc, bool overReadFile) {
+SaveCheck CheckSave(const DocData& doc, bool overReadFile, const std::optional<std::string>& into) {
   SaveCheck c;
   if (overReadFile) c.readLoss = doc.ReadLoss;
   c.taken = doc;
+  if (into) c.taken.Folder = *into;  // as the writer sets it: the names are looked up beside the file
   c.measuresBefore = doc.MesCount;
   // A statement the reader refuses is taken by no one: the read of the file below names it.
   if (!doc.FreeText.empty() && TakeFreeStatements(c.taken) && c.taken.FreeText != doc.FreeText) {

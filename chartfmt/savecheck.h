@@ -3,6 +3,7 @@
 // hold as they stand, and whether the file would open again at all; and the warning that tells
 // the user so before the save.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,10 @@ struct SaveCheck {
 
 // Checks the save of doc (its selection as it stands). A chart that the writer refuses for its
 // measure numbers is not read back: the refusal says why. overReadFile: the save writes over the
-// chart's own file (doc.FilePath), so what its read moved and lost is told.
-SaveCheck CheckSave(const DocData& doc, bool overReadFile = false);
+// chart's own file (doc.FilePath), so what its read moved and lost is told. into: the folder the
+// file is written into (ending in "/"), below which the saved chart's file names are looked up
+// once it is reopened; doc.Folder when not given.
+SaveCheck CheckSave(const DocData& doc, bool overReadFile = false, const std::optional<std::string>& into = {});
 
 // The warning before the save: the file would not open again (with the reader's words and the
 // line) or else every field that will read back otherwise; the free statement lines that are

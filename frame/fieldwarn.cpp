@@ -29,8 +29,12 @@ bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int meas
                                   plat::MsgIcon::Critical);
     return false;
   }
+  // Enter keeps the file where OK writes over it what the user did not make in the program, or
+  // the user's own text as something else ("?" for a letter CP932 lacks, a name that finds
+  // another file).
+  const bool keepsByDefault = check.ReplacesOthersText() || !losses.empty();
   const plat::MsgButtons buttons =
-      check.ReplacesOthersText() ? plat::MsgButtons::OkCancelDefaultCancel : plat::MsgButtons::OkCancel;
+      keepsByDefault ? plat::MsgButtons::OkCancelDefaultCancel : plat::MsgButtons::OkCancel;
   return plat::TheDesktop().MessageBox(SaveWarningMessage(check, measureLimit), "警告", buttons,
                                        plat::MsgIcon::Exclamation) == plat::MsgAnswer::Ok;
 }

@@ -13,8 +13,9 @@ namespace mk {
 // Before a save: one warning ("警告", OK and Cancel) with what check found (SaveWarningMessage)
 // and every field of shown (fields the window shows otherwise than the file will hold them)
 // that check does not name already; Cancel is the default where the save replaces text the user
-// did not make (SaveCheck::ReplacesOthersText). True when the save may go on: nothing to tell, or
-// OK. A file that would not open again is not written: an error box says why and the result is
+// did not make (SaveCheck::ReplacesOthersText) or writes a field as something else than the
+// window shows (a "?" for a letter the file cannot hold). True when the save may go on: nothing
+// to tell, or OK. A file that would not open again is not written: an error box says why and the result is
 // false.
 // measureLimit: the measure count the editor grows a chart to.
 bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int measureLimit);

@@ -371,8 +371,9 @@ class FormP : public QMainWindow,
   // The save's warning for window w (with the header number fields when w is current). False
   // when the user declined it: nothing has changed. Otherwise the number fields show what is
   // written and the chart has taken in the free statements the file would read as its content.
+  // path: the file the save writes, whose folder the saved chart's file names are checked in;
   // overReadFile: the save writes over the chart's own file.
-  bool WarnBeforeSave(int16_t w, bool overReadFile);
+  bool WarnBeforeSave(int16_t w, const std::string& path, bool overReadFile);
   // After window w's chart was written: it takes what the file holds of the fields the warning
   // named, and shows them when it is the current chart.
   void ShowAsSaved(int16_t w);

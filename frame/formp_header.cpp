@@ -25,6 +25,7 @@
 #include "editing/undo.h"
 #include "frame/fieldwarn.h"
 #include "frame/formp.h"
+#include "frame/queryopen.h"
 #include "frame/recent.h"
 #include "frame/settings.h"
 #include "platform/core/desktop.h"
@@ -167,14 +168,14 @@ void FormP::ConnectHeaderFields() {
   }
 }
 
-bool FormP::WarnBeforeSave(int16_t w, bool overReadFile) {
+bool FormP::WarnBeforeSave(int16_t w, const std::string& path, bool overReadFile) {
   Form1* form = WinAt(w);
   if (!form) return false;
   DocData& d = g_Docs[w];
   const bool current = w == g_CurWin;
   std::vector<FieldLoss> shown;
   if (current) shown = HeaderNumberLosses(d, texts_[2]->text().toStdString(), texts_[3]->text().toStdString());
-  SaveCheck check = CheckSave(d, overReadFile);
+  SaveCheck check = CheckSave(d, overReadFile, FileFolder(path));
   if (!ConfirmSave(check, shown, g_MaxMeasure)) return false;  // the window stays as it was
   if (current) {
     ShowNumberField(2);

@@ -264,7 +264,7 @@ void FormP::QuerySave(int16_t win) {
     g_SaveCancel = -1;
     return;
   }
-  if (!WarnBeforeSave(w, ownFile)) {
+  if (!WarnBeforeSave(w, path, ownFile)) {
     g_SaveCancel = -1;
     return;
   }
@@ -295,7 +295,7 @@ void FormP::QuerySaveAs() {
     return;
   }
   // Nothing written on a Cancel: the chart keeps its mark.
-  if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w, true)) return;
+  if (!ConfirmChangedOnDisk(d, path) || !WarnBeforeSave(w, path, true)) return;
   std::string error;
   if (!ChartWrite(path, FileTitle(path), w, d.ScriptNo, 0, &error)) {
     plat::TheDesktop().MessageBox(plat::FileMessage(path, error), "エラー", plat::MsgButtons::Ok,

@@ -16,6 +16,7 @@
 #include "chartview/formglobals.h"
 #include "frame/queryopen.h"
 #include "frame_fixture.h"
+#include "platform/core/findfile.h"
 
 using namespace mk;
 using testsupport::CallKind;
@@ -38,6 +39,7 @@ DocData Reopened(const DocData& doc, const std::string& path) {
 }
 
 const plat::MsgButtons kOkCancel = plat::MsgButtons::OkCancel;
+const plat::MsgButtons kKeeping = plat::MsgButtons::OkCancelDefaultCancel;
 
 TEST_F(FrameTest, TypedFreeLinesThatTheFileReadsAsObjectsAreTakenInAndTheWindowShowsWhatTheFileReopensAs) {
   const struct {
@@ -138,11 +140,12 @@ TEST_F(FrameTest, CancelAtTheSaveWarningWritesNothingOnEveryPathToASave) {
     const std::string free = d.FreeText, text = ChartText(d, 0);
     ASSERT_EQ(d.Dirty, -1);
 
+    // OK would write "?" for what the user typed: Enter and Escape keep the file.
     c.ask(path);
     desk_.ExpectMessageBox(plat::MsgAnswer::Cancel,
                            {.textContains = "次の項目は譜面ファイルにそのままでは保存できません",
                             .title = "警告",
-                            .buttons = kOkCancel});
+                            .buttons = kKeeping});
     c.save();
     Pump();
     desk_.Verify();
@@ -158,7 +161,7 @@ TEST_F(FrameTest, CancelAtTheSaveWarningWritesNothingOnEveryPathToASave) {
     EXPECT_EQ(ChartText(d, 0), text);
 
     // OK then saves as before: the text the file cannot hold becomes what it holds.
-    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "曲名：「???」", .buttons = kOkCancel});
+    desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "曲名：「???」", .buttons = kKeeping});
     Frame().QuerySaveAs();
     Pump();
     desk_.Verify();
@@ -166,6 +169,64 @@ TEST_F(FrameTest, CancelAtTheSaveWarningWritesNothingOnEveryPathToASave) {
     EXPECT_EQ(d.Title, "???");
     EXPECT_EQ(d.FreeText, "#MEMO caf?\r\n");
     EXPECT_NE(testsupport::ReadAll(path), bytes);
+  }
+}
+
+// A definition's name that the file holds in its CP932 twin (the wave dash "〜" as "～") is
+// checked in the folder the save writes into: the warning names it exactly where, after the file
+// is reopened, the name it holds finds through the look-up another file there than the name the
+// window holds, or none. Round trip: the name is set, the chart saved (Save As into another
+// folder, or Ctrl+S), read again, and its name looked up beside the file.
+TEST_F(FrameTest, TheSaveChecksTheNamesInTheFolderItWritesInto) {
+  const std::string dash = "波〜.zq", twin = "波～.zq";
+  const struct {
+    const char* what;
+    std::vector<std::string> home, into;  // files beside the chart, and in the folder saved into
+    bool saveAs;
+    bool said;        // the warning names the definition
+    bool leftBehind;  // the files the chart would no longer find are asked about first
+  } cases[] = {
+      {"Save As into a folder holding both, from one holding the dash alone", {dash}, {dash, twin}, true, true, false},
+      {"Save As into a folder holding neither, from one holding both", {dash, twin}, {}, true, false, true},
+      {"Save As into a folder holding the dash alone, from one holding both", {dash, twin}, {dash}, true, false, false},
+      {"Ctrl+S in a folder holding both", {dash, twin}, {}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    for (const std::string& f : c.home) dir_.Write("home/" + f, "ZQS1");
+    for (const std::string& f : c.into) dir_.Write("into/" + f, "ZQS1");
+    const std::string home = Install() + "home/", into = c.saveAs ? Install() + "into/" : home;
+    fs::create_directories(into);
+    const std::string chart = home + "dash.nxl", saved = into + "dash.nxl";
+    fs::copy_file(Sample("nexal_sample.nxl"), chart);
+    ASSERT_TRUE(Start({chart}));
+    DocData& d = g_Docs[g_CurWin];
+    ASSERT_FALSE(d.Utf8Bom);
+    d.Wav[7].File = dash;
+    Frame().SetDirty();
+
+    if (c.saveAs) desk_.ExpectSaveFile(Chosen(saved));
+    if (c.leftBehind) desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = dash, .title = "確認"});
+    if (c.said)
+      desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = "WAV 07 のファイル名：「" + twin +
+                                                                   "」（フォルダの別のファイルを指します）",
+                                                   .title = "警告",
+                                                   .buttons = kKeeping});
+    if (c.saveAs)
+      Frame().QuerySave(-1);
+    else
+      Frame().QuerySaveAs();
+    Pump();
+    desk_.Verify();
+    ASSERT_EQ(d.Dirty, 0);
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), (c.said ? 1u : 0u) + (c.leftBehind ? 1u : 0u));
+
+    // Reopened, the file's name finds another file than the window's did exactly where it was said.
+    const DocData back = Reopened(d, saved);
+    ASSERT_EQ(back.Wav[7].File, twin);
+    const std::string found = plat::FindFile(into, back.Wav[7].File), meant = plat::FindFile(into, dash);
+    EXPECT_EQ(found != meant, c.said) << found << " / " << meant;
   }
 }
 

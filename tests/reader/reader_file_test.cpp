@@ -429,7 +429,9 @@ TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
       {"a ZIP archive", "PK\x03\x04" + RandomBytes(300, 10), "ZIP の圧縮ファイル"},
       {"an empty ZIP archive", "PK\x05\x06" + std::string(18, '\0'), "ZIP の圧縮ファイル"},
       {"a gzip archive", "\x1F\x8B\x08" + RandomBytes(300, 12), "gzip の圧縮ファイル"},
-      {"a 7z archive", "7z\xBC\xAF\x27\x1C" + RandomBytes(300, 13), "7z の圧縮ファイル"},
+      {"a 7z archive",
+       std::string("7z\xBC\xAF\x27\x1C\0\x04\x8D\x9B\xD5\x0F", 12) + std::string(20, '\0') + RandomBytes(300, 13),
+       "7z の圧縮ファイル"},
       {"a RAR archive", std::string("Rar!\x1A\x07\x01\0", 8) + RandomBytes(300, 14), "RAR の圧縮ファイル"},
       {"a ZQ sound", zq, "ZQ の音声ファイル（4 ビット モノラル 22050 Hz）"},
       {"1 KB of random bytes", RandomBytes(1024, 56), "テキストではないファイル"},
@@ -479,6 +481,36 @@ TEST(ReaderErrors, TextsThatAreNoCp932AreRefusedWithTheirReason) {
 
 // A chart with a stray NUL byte in a line the reader keeps (a free statement) opens and is saved
 // back byte for byte; so does each shipped sample.
+// A UTF-16 or UTF-32 chart is told the two codings the reader takes: Shift_JIS, and UTF-8 with
+// its mark, which keeps the letters Shift_JIS lacks. The same chart in UTF-8 with the mark reads
+// whole and is written back as it was.
+TEST(ReaderErrors, AUtf16ChartIsToldOfUtf8WithItsMarkWhichKeepsItsHangul) {
+  const std::u16string text = u"#TITLE 한국어 노래\r\n#00111:01\r\n";
+  std::string utf16 = "\xFF\xFE", utf32("\xFF\xFE\0\0", 4);
+  for (char16_t c : text) {
+    utf16 += Le(c, 2);
+    utf32 += Le(c, 4);
+  }
+  for (const std::string& bytes : {utf16, utf32}) {
+    DocData d = readerfix::StandardScript().Build(3);
+    const ChartReadResult r = mk::ReadChartText(d, bytes, mk::ChartCoding::Ansi, false);
+    ASSERT_FALSE(r.ok);
+    const std::string m = mk::ChartReadMessage(r);
+    for (const char* part :
+         {"Shift_JIS で保存したファイルを開いてください。",
+          "Shift_JIS にない文字（韓国語や中国語の文字など）があるときは、UTF-8（BOM 付き）で保存すると"
+          "その文字も失われずに開けます"})
+      EXPECT_NE(m.find(part), std::string::npos) << m;
+  }
+  const std::string utf8 = "\xEF\xBB\xBF#TITLE 한국어 노래\r\n#00111:01\r\n";
+  DocData d = readerfix::StandardScript().Build(3);
+  ASSERT_TRUE(mk::ReadChartText(d, utf8, mk::ChartCoding::Ansi, false).ok);
+  EXPECT_EQ(d.Title, "한국어 노래");
+  const std::string saved = mk::ChartBytes(d, 0);
+  EXPECT_TRUE(saved.starts_with("\xEF\xBB\xBF"));
+  EXPECT_NE(saved.find(" 한국어 노래\r\n"), std::string::npos);
+}
+
 TEST(ReaderFile, AStrayNulAndTheShippedSamplesOpenAndSaveUnchanged) {
   testsupport::TempDir dir;
   for (const testsupport::ShippedChart& names : testsupport::kShippedCharts) {

@@ -66,6 +66,13 @@ std::string Tar() {
 
 const std::string kChart = "#TITLE t\r\n#00111:01\r\n";
 
+// The start of a 7z archive as its writer makes it: version 0.4, then the start header's CRC over
+// the next header's offset, size and CRC.
+const std::string k7zStart =
+    "7z\xBC\xAF\x27\x1C\0\x04"s + Le(0x06EA2188, 4) + Le(4096, 4) + Le(0, 4) + Le(62, 4) + Le(0, 4) + Le(0x5A3C9E11, 4);
+// A VOC header: its size, version 1.10 and the version's check word.
+const std::string kVocStart = "Creative Voice File\x1A"s + Le(26, 2) + Le(0x010A, 2) + Le(0x1129, 2);
+
 // Lines of a chart as a text editor with colours leaves them: comments between escape codes.
 std::string ColouredComments(size_t bytes) {
   std::string out;
@@ -139,9 +146,11 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
        "AIFF の音声ファイルで、譜面のテキストではありません"},
       {"AU", ".snd"s + Be(24, 4) + Be(0xFFFFFFFF, 4) + Be(3, 4) + Be(8000, 4) + Be(1, 4) + Coded(200),
        "AU の音声ファイルで、譜面のテキストではありません"},
-      {"VOC", "Creative Voice File\x1A"s + Le(26, 2) + Le(0x010A, 2) + Le(0x1129, 2) + Coded(200),
-       "VOC の音声ファイルで、譜面のテキストではありません"},
+      {"VOC", kVocStart + Coded(200), "VOC の音声ファイルで、譜面のテキストではありません"},
       // Archives, fonts, documents.
+      {"7z", k7zStart + Coded(200), "7z の圧縮ファイルで、譜面のテキストではありません"},
+      {"an empty 7z archive", "7z\xBC\xAF\x27\x1C\0\x04\x8D\x9B\xD5\x0F"s + std::string(20, '\0'),
+       "7z の圧縮ファイルで、譜面のテキストではありません"},
       {"tar", Tar(), "tar のアーカイブファイルで、譜面のテキストではありません"},
       {"xz",
        "\xFD"
@@ -173,6 +182,8 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
        "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
       // No signature: not text, and called no kind.
       {"compressed bytes without a header", Coded(4000), "テキストではないファイルで、譜面のテキストではありません"},
+      {"the 7z start with a CRC that does not agree", k7zStart.substr(0, 8) + "\x89" + k7zStart.substr(9) + Coded(200),
+       "テキストではないファイルで、譜面のテキストではありません"},
       {"coloured comments alone, 100 KB", ColouredComments(100 * 1024),
        "テキストではないファイルで、譜面のテキストではありません"},
       // Charts that start like a signature, or whose first chart line comes late.
@@ -193,6 +204,18 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"\"wOFF\" and \"ttcf\"", "wOFF ttcf OTTO true\r\n" + kChart, ""},
       {"\"GIF89a\" and a 9000-wide size in letters", "GIF89a(#,#\r\n;\r\n" + kChart, ""},
       {"chart lines after 100 KB of coloured comments", farChart, ""},
+      // A title line that spells a signature and what its check looks for, and a chart behind it.
+      {"\"Creative Voice File\", blanks, half-width kana and a title whose letters are the check word",
+       "Creative Voice File\x1A  \xDF\xA8Title song\r\n" + kChart, ""},
+      {"the 7z start, then a title", "7z\xBC\xAF\x27\x1C song\r\n" + kChart, ""},
+      {"the PNG start in two lines", "\x89PNG\r\n\x1A\n" + kChart, ""},
+      {"\"%PDF-1.4\" as a title and a form feed", "%PDF-1.4 score sheet\r\n;\f\r\n" + kChart, ""},
+      {"\"!<arch>\" and \"debian-binary\" in letters and a form feed",
+       "!<arch>\ndebian-binary   1342943816  0     0     100644  4         `\n2.0\n;\f\r\n" + kChart, ""},
+      {"a PGM header in letters and a form feed among 8 \"pixels\"", "P5 8 1 255\n;\f\r\n" + kChart, ""},
+      // Whole headers of those, with a chart behind them: the chart lines outweigh them.
+      {"a VOC header and a chart", kVocStart + "\r\n" + kChart, ""},
+      {"a 7z start header and a chart", k7zStart + "\r\n" + kChart, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
