@@ -111,17 +111,9 @@ bool Reader::FreeLine(std::string_view line) {
 
 void Reader::CommentLine(std::string_view line) {
   if (scratch_) return;
-  // The writer's banner of any version is the line its own banner takes the place of; an echo line
-  // in any letter case is the script's echo line (as the grammar reads them).
-  std::string_view own = line.starts_with(kChartBannerStem) ? std::string_view(kChartBanner) : line;
-  const ScrKeys& k = doc_.Keys;
-  if (IsEcho(line))
-    for (int e = 1; e <= k.EchoCount && e < static_cast<int>(k.Echo.size()); ++e)
-      if (plat::EqualsNoCase(line, k.Echo[e])) {
-        own = k.Echo[e];
-        break;
-      }
-  if (const auto it = ownComments_.find(own); it != ownComments_.end()) {
+  // Only the very line the save prints is its own: a banner of another version, or an echo line in
+  // other letters, is replaced by the save's own text.
+  if (const auto it = ownComments_.find(line); it != ownComments_.end()) {
     OwnComment& c = it->second;
     if (c.lines.size() <= static_cast<size_t>(c.most)) c.lines.push_back(lineNo);
     ++c.read;

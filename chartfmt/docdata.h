@@ -140,8 +140,8 @@ struct ScrKeys {
 // and its text cut for a message) says where to look. What else a save over the file would not
 // write back is counted by lines, each count with its first line (0: none):
 // - comments: the comment lines a save does not print, the author's: every ";" line but the
-//   definitions' comments and those the writer prints for this chart (WrittenCommentLines; a banner
-//   of any version stands for the writer's one banner), each of those as often as it prints it;
+//   definitions' comments and those the writer prints for this chart (WrittenCommentLines), each
+//   of those as often as it prints it;
 // - replaced: header and definition lines whose value a later line of the file set again (a
 //   definition line also when a later line set its comment or its file alone);
 // - unreadChannels: lines in the shape of a channel line (a command symbol, a digit, letters or

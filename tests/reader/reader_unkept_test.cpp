@@ -33,9 +33,10 @@ std::string Join(const std::vector<std::string>& lines) {
 // The test script with a head and a foot line of its own that begin with ";".
 DocData Script() { return readerfix::StandardScript().HeadFoot(";STAND CHART", ";END OF STAND").Build(3); }
 
-// Comment lines the writer does not print are counted, the first one's line kept; the writer's
-// own (of any banner version, any part number, the script's head and foot) and the definition
-// comments are not. None of it makes the chart a file without a chart line.
+// Comment lines this chart's save does not print are counted, the first one's line kept; the
+// writer's own (the banner, the titles of the sections it prints, the script's head and foot), as
+// often as it prints them, and the definition comments are not. None of it makes the chart a file
+// without a chart line.
 TEST(ReaderUnkept, TheAuthorsCommentLinesAreCountedWithTheFirstOnesLine) {
   std::vector<std::string> forty;
   for (int i = 0; i < 40; ++i) forty.push_back(";note " + std::to_string(i));
@@ -51,7 +52,7 @@ TEST(ReaderUnkept, TheAuthorsCommentLinesAreCountedWithTheFirstOnesLine) {
       {"a lone \";\"", {";"}, 1, 2},
       {"a comment of WAV 00, which no table keeps", {";WAV00 the zero sound"}, 1, 2},
       {"the writer's own lines for this chart",
-       {";STAND CHART", ";Created by Tovel Ver.0.19", ";Header", ";Pad(Part 2)", ";Part 1", ";Part 88", ";Part 99",
+       {";STAND CHART", ";Created by Tovel Ver.0.24", ";Header", ";Pad(Part 2)", ";Part 1", ";Part 88", ";Part 99",
         ";END OF STAND"},
        0,
        0},
@@ -62,9 +63,14 @@ TEST(ReaderUnkept, TheAuthorsCommentLinesAreCountedWithTheFirstOnesLine) {
        6,
        2},
       {"the writer's own lines more often than it prints them",
-       {";Header", ";Part 1", ";Header", ";Created by Tovel Ver.0.24", ";Created by Tovel Ver.0.19"},
+       {";Header", ";Part 1", ";Header", ";Created by Tovel Ver.0.24", ";Created by Tovel Ver.0.24"},
        2,
        4},
+      // The save prints its own banner and the script's echo line in the script's letters.
+      {"a banner of another version, the script's head in other letters",
+       {";Created by Tovel Ver.0.19", ";stand chart"},
+       2,
+       2},
       {"the titles of the chart's tempo and length sections",
        {";Custom Long Measure", "#002LN:1.5", ";BPM", "#001TM:78"},
        0,
@@ -104,7 +110,7 @@ TEST(ReaderUnkept, AChartInTheWritersLayoutCountsNothing) {
   DocData d = Script();
   d.Keys.Echo = {"", ";ECHO LINE"};
   const std::string text =
-      ";STAND CHART\r\n;ECHO line\r\n#TITLE t\r\n#WAV01 kick.wav\r\n;WAV01 the kick\r\n"
+      ";STAND CHART\r\n;ECHO LINE\r\n#TITLE t\r\n#WAV01 kick.wav\r\n;WAV01 the kick\r\n"
       "#BMP00 stage.bmp\r\n;BMP00 the stage\r\n#002LN:1.5\r\n#001TM:78\r\n#00131:01\r\n"
       "#00137:01\r\n#00111:0101\r\n#00104:01\r\n#00101:01\r\n#00101:01\r\n#001A1:01\r\n";
   ASSERT_TRUE(mk::ReadChartText(d, text, mk::ChartCoding::Ansi, false).ok);
@@ -117,6 +123,13 @@ TEST(ReaderUnkept, AChartInTheWritersLayoutCountsNothing) {
   ASSERT_TRUE(mk::ReadChartText(back, written, mk::ChartCoding::Ansi, false).ok);
   EXPECT_FALSE(back.ReadLoss.Any()) << back.ReadLoss.comments << " from line " << back.ReadLoss.commentLine;
   EXPECT_EQ(mk::ChartBytes(back, 0), written);
+
+  // The echo line in other letters is read as the echo line, but the save prints the script's.
+  DocData other = Script();
+  other.Keys.Echo = d.Keys.Echo;
+  ASSERT_TRUE(mk::ReadChartText(other, "#TITLE t\r\n;Echo Line\r\n", mk::ChartCoding::Ansi, false).ok);
+  EXPECT_EQ(other.ReadLoss.comments, 1);
+  EXPECT_EQ(other.ReadLoss.commentLine, 2);
 }
 
 std::string Bytes(size_t n, uint32_t seed, int low, int high) {
@@ -182,7 +195,7 @@ TEST(ReaderUnkept, AFileWithoutAChartLineIsSaid) {
 
 // Each shipped sample under each shipped script: the comment lines the open counts are the ";"
 // lines the save drops, the first of them where the file holds it (the save prints each of its
-// own lines as often as it does, the banner of any version standing for its own); under its own
+// own lines as often as it does); under its own
 // script a sample opens with nothing to say and saves back byte for byte.
 TEST(ReaderUnkept, TheCommentLinesCountedAreTheOnesTheSaveDrops) {
   const std::string source = MIRKAN_SOURCE_DIR;
@@ -210,9 +223,7 @@ TEST(ReaderUnkept, TheCommentLinesCountedAreTheOnesTheSaveDrops) {
         mk::EachTextLine(file, [&](std::string_view line, std::string_view) {
           ++number;
           if (!line.starts_with(';')) return;
-          std::string text = plat::DecodeAnsi(line);
-          if (text.starts_with(mk::kChartBannerStem)) text = mk::kChartBanner;
-          if (printed[text]-- > 0) return;
+          if (printed[plat::DecodeAnsi(line)]-- > 0) return;
           ++dropped;
           if (first == 0) first = number;
         });
