@@ -276,9 +276,9 @@ class Reader {
   void CountLost(int64_t n);
   void CountMoved(int64_t delta);
 
-  // The comment lines a save of a chart of the script may print, by text: how often a save prints it at most, how often
-  // the file holds it and the lines of the first of those (one more than the most a save prints, so that the first one
-  // the save drops is among them).
+  // The comment lines a save of a chart of the script may print, by text: how often a save
+  // prints it at most, how often the file holds it, and the lines of the first of those (one more
+  // than a save prints at most, so that the first one the save drops is among them).
   struct OwnComment {
     int most = 0;
     int64_t read = 0;
