@@ -204,6 +204,19 @@ bool HasChartLine(std::string_view text, const DocData& script) {
 
 }  // namespace
 
+std::string BinaryStartKind(std::string_view text) {
+  static constexpr struct {
+    std::string_view signature;
+    const char* kind;
+  } kKinds[] = {
+      {std::string_view("SQLite format 3\0", 16), "SQLite のデータベース"},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "OLE2 の複合ファイル"},
+  };
+  for (const auto& k : kKinds)
+    if (text.starts_with(k.signature)) return k.kind;
+  return {};
+}
+
 std::string NotChartText(std::string_view text, const DocData& script) {
   if (text.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || text.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
     return kUtf32Reason;

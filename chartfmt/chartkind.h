@@ -37,4 +37,9 @@ namespace mk {
 //     is. The search is one pass over the text and holds about a line's bytes.
 std::string NotChartText(std::string_view text, const DocData& script);
 
+// The kind of file text begins as, by a signature no text starts with, for the files a chart
+// folder may hold that NotChartText does not name ("SQLite のデータベース", "OLE2 の複合ファイル"),
+// or empty. Such a file is no chart, but it is read when it holds chart lines.
+std::string BinaryStartKind(std::string_view text);
+
 }  // namespace mk

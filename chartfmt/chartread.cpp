@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chartfmt/chartkind.h"
+#include "chartfmt/chartkind_internal.h"
 #include "chartfmt/chartread_internal.h"
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/defcode.h"
@@ -49,7 +50,10 @@ Reader::Reader(DocData& doc, bool scratch) : doc_(doc), scratch_(scratch) {
   if (!scratch_) doc_.ObjReadCount = 0;
   // What a file's read moves or loses is told to the user; the free statements' lines are the
   // user's own, read into the chart the window already shows (see WatchLine).
-  if (!scratch_) doc_.ReadLoss = TickLoss{};
+  if (!scratch_) {
+    doc_.ReadLoss = TickLoss{};
+    for (const std::string& line : WrittenCommentLines(doc_, true)) ++ownComments_[line].most;
+  }
   doc_.FreeText.clear();
   BuildChannelIndex();
   const ScrKeys& k = doc_.Keys;
@@ -72,31 +76,88 @@ bool Reader::Fail(std::string text) {
   return false;
 }
 
-bool Reader::IsCommandSymbol(std::string_view ch) const {
+namespace {
+
+// Whether ch is one of the symbols of a list (ascii by byte, the others listed in syms with their
+// flags in flags).
+bool IsSymbol(std::string_view ch, const std::array<bool, 128>& ascii, const std::vector<std::string>& syms,
+              const std::vector<uint8_t>& flags) {
   if (ch.size() == 1) {
     const auto b = static_cast<unsigned char>(ch[0]);
-    return b < 128 && hsym_[b];
+    return b < 128 && ascii[b];
   }
-  for (size_t k = 0; k < wideSyms_.size(); ++k)
-    if (wideH_[k] && wideSyms_[k] == ch) return true;
+  for (size_t k = 0; k < syms.size(); ++k)
+    if (flags[k] && syms[k] == ch) return true;
   return false;
 }
 
-void Reader::FreeLine(std::string_view line) {
+}  // namespace
+
+bool Reader::IsCommandSymbol(std::string_view ch) const { return IsSymbol(ch, hsym_, wideSyms_, wideH_); }
+
+bool Reader::IsSeparatorSymbol(std::string_view ch) const { return IsSymbol(ch, ssym_, wideSyms_, wideS_); }
+
+bool Reader::FreeLine(std::string_view line) {
   // The script's own head and foot texts and its echo lines are printed by the writer on every
   // save; kept as free text they would come back once more after each save and read.
   const ScrFormat& f = doc_.Fmt;
-  if (!line.empty() && (line == f.Head || line == f.Foot)) return;
-  if (IsEcho(line)) return;
+  if (!line.empty() && (line == f.Head || line == f.Foot)) return false;
+  if (IsEcho(line)) return false;
   if (!otherText_ && !scratch_) otherText_ = line.find_first_not_of(" \t\v\f") != std::string_view::npos;
   doc_.FreeText.append(line);
   doc_.FreeText.append("\r\n");
+  return true;
 }
 
 void Reader::CommentLine(std::string_view line) {
-  if (scratch_ || IsWritersOwnComment(doc_, line)) return;
+  if (scratch_) return;
+  // Only the very line the save prints is its own: a banner of another version, or an echo line in
+  // other letters, is replaced by the save's own text.
+  if (const auto it = ownComments_.find(line); it != ownComments_.end()) {
+    OwnComment& c = it->second;
+    if (c.lines.size() <= static_cast<size_t>(c.most)) c.lines.push_back(lineNo);
+    ++c.read;
+    return;
+  }
   TickLoss& loss = doc_.ReadLoss;
-  if (loss.comments++ == 0) loss.commentLine = lineNo;
+  CountLine(loss.comments, loss.commentLine, lineNo);
+}
+
+void Reader::SettleComments() {
+  if (std::none_of(ownComments_.begin(), ownComments_.end(), [](const auto& c) { return c.second.read > 0; })) return;
+  const std::vector<std::string> written = WrittenCommentLines(doc_);
+  TickLoss& loss = doc_.ReadLoss;
+  for (const auto& [text, c] : ownComments_) {
+    const auto kept = std::count(written.begin(), written.end(), text);
+    if (c.read <= kept) continue;
+    // The save prints the line as often as it does: the lines past those go.
+    loss.comments += c.read - kept;
+    if (loss.commentLine == 0 || c.lines[kept] < loss.commentLine) loss.commentLine = c.lines[kept];
+  }
+}
+
+void Reader::SetHeader(size_t field) {
+  if (scratch_) return;
+  int32_t& setter = headerLines_[field];
+  if (setter > 0) CountLine(doc_.ReadLoss.replaced, doc_.ReadLoss.replacedLine, setter);
+  setter = lineNo;
+}
+
+void Reader::SetDefinition(bool bga, int n, bool file, bool comment) {
+  if (scratch_) return;
+  std::vector<std::array<int32_t, 2>>& table = definitionLines_[bga ? 1 : 0];
+  if (table.size() <= static_cast<size_t>(n)) table.resize((bga ? doc_.Bga : doc_.Wav).size());
+  std::array<int32_t, 2>& setters = table[n];
+  for (size_t i : {0, 1}) {
+    if (!(i == 0 ? file : comment)) continue;
+    const int32_t was = setters[i];
+    if (was > 0) {
+      CountLine(doc_.ReadLoss.replaced, doc_.ReadLoss.replacedLine, was);
+      // A line that set both is counted once.
+      if (setters[1 - i] == was) setters[1 - i] = -was;
+    }
+    setters[i] = lineNo;
+  }
 }
 
 bool Reader::Line(std::string_view line, bool ascii) {
@@ -128,8 +189,8 @@ bool Reader::Line(std::string_view line, bool ascii) {
   if (out == LineOutcome::NoMatch) {
     if (line[0] == ';')
       CommentLine(line);
-    else
-      FreeLine(line);
+    else if (FreeLine(line) && !scratch_ && ChannelShaped(line, first))
+      CountLine(doc_.ReadLoss.unreadChannels, doc_.ReadLoss.unreadChannelLine, lineNo);
   }
   return true;
 }
@@ -154,25 +215,23 @@ bool Reader::CommandLine(std::string_view line, size_t first) {
     out = v;
     return true;
   };
+  // Places of the header values in headerLines_.
+  enum : size_t { kTitle, kArtist, kGenre, kBpm, kBaseBpm, kLevel, kPre = kLevel + 3, kWall };
   std::string_view v;
-  if (value(k.Title, v)) {
-    doc_.Title.assign(v);
+  auto text = [&](const std::string& kw, std::string& field, size_t place) {
+    if (!value(kw, v)) return false;
+    field.assign(v);
+    SetHeader(place);
     return true;
-  }
-  if (value(k.Artist, v)) {
-    doc_.Artist.assign(v);
+  };
+  if (text(k.Title, doc_.Title, kTitle) || text(k.Artist, doc_.Artist, kArtist) || text(k.Genre, doc_.Genre, kGenre))
     return true;
-  }
-  if (value(k.Genre, v)) {
-    doc_.Genre.assign(v);
-    return true;
-  }
   if (value(k.Bpm, v)) {
-    number(v, doc_.Bpm);
+    if (number(v, doc_.Bpm)) SetHeader(kBpm);
     return true;
   }
   if (value(k.BaseBpm, v)) {
-    number(v, doc_.BaseBpm);
+    if (number(v, doc_.BaseBpm)) SetHeader(kBaseBpm);
     return true;
   }
   for (int i = 0; i < 3; ++i) {
@@ -180,6 +239,7 @@ bool Reader::CommandLine(std::string_view line, size_t first) {
     const auto level = plat::ToInt16(plat::LeadingNumber(v));
     if (!level) return !Fail("レベルの値が範囲外です");
     doc_.Level[i] = *level;
+    SetHeader(kLevel + i);
     return true;
   }
   bool matched = false;
@@ -189,14 +249,7 @@ bool Reader::CommandLine(std::string_view line, size_t first) {
   }
   if (!Definition(line, first, false, false, matched) || matched) return true;
   if (!Definition(line, first, false, true, matched) || matched) return true;
-  if (value(k.Pre, v)) {
-    doc_.Pre.assign(v);
-    return true;
-  }
-  if (value(k.Wall, v)) {
-    doc_.Wall.assign(v);
-    return true;
-  }
+  if (text(k.Pre, doc_.Pre, kPre) || text(k.Wall, doc_.Wall, kWall)) return true;
   return IsEcho(line);
 }
 
@@ -238,6 +291,12 @@ bool Reader::Definition(std::string_view line, size_t first, bool commentForm, b
   DefEntry& entry = table[n];
   if (commentForm) {
     entry.Comment.assign(text);
+    SetDefinition(bga, n, false, true);
+    // An empty comment gets no line of its own in a save.
+    if (text.empty() && !scratch_) {
+      definitionLines_[bga ? 1 : 0][n][1] = -lineNo;
+      CountLine(doc_.ReadLoss.comments, doc_.ReadLoss.commentLine, lineNo);
+    }
     return true;
   }
   const size_t semi = text.find(';');
@@ -247,6 +306,7 @@ bool Reader::Definition(std::string_view line, size_t first, bool commentForm, b
     entry.File = plat::Trim(text.substr(0, semi));
     entry.Comment = plat::Trim(text.substr(semi + 1));
   }
+  SetDefinition(bga, n, true, semi != std::string_view::npos);
   return true;
 }
 
@@ -319,6 +379,30 @@ bool ForEachLine(std::string_view text, F&& f) {
   return true;
 }
 
+// True when line holds a byte no text line holds (chartkind::IsControlByte), blanks of a text
+// (form feed, vertical tab) aside. Eight bytes at a time are tested for one below 0x20 (a borrow
+// can mark a byte after a true one only); a line with one is looked at byte by byte, since a tab
+// is below 0x20 too.
+bool HoldsControlByte(std::string_view line) {
+  const char* p = line.data();
+  const size_t n = line.size();
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  size_t i = 0;
+  bool low = false;
+  for (; i + 8 <= n && !low; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    low = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
+  }
+  if (!low) {
+    for (; i < n; ++i) low = low || static_cast<unsigned char>(p[i]) < 0x20;
+    if (!low) return false;
+  }
+  return std::any_of(line.begin(), line.end(), [](char c) {
+    return c != '\f' && c != '\v' && chartkind::IsControlByte(static_cast<unsigned char>(c));
+  });
+}
+
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The lines before the failing one have taken effect; their slot counts are made right so that
@@ -332,6 +416,7 @@ ChartReadResult Failure(chartread::Reader& r) {
 
 ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding coding, bool scratch, int measureLimit) {
   bool utf8File = false;  // a file's bytes in UTF-8
+  const std::string_view bytes = text;
   if (coding == ChartCoding::Ansi) {
     // Refused before the reader starts: the record stays as it was.
     if (std::string why = NotChartText(text, doc); !why.empty()) return ChartReadResult{false, 0, std::move(why)};
@@ -347,9 +432,15 @@ ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding c
   }
   chartread::Reader r(doc, scratch);
   r.measureLimit = measureLimit;
+  // A file's bytes that are no text are told: a file with a chart line is read whatever else it
+  // holds, and a save would write chart text over the rest.
+  const bool file = !scratch && coding == ChartCoding::Ansi;
+  if (file) doc.ReadLoss.signature = BinaryStartKind(bytes);
   std::string decoded;
   const bool ok = ForEachLine(text, [&](std::string_view line, bool ascii) {
     ++r.lineNo;
+    if (file && HoldsControlByte(line))
+      chartread::CountLine(doc.ReadLoss.controlLines, doc.ReadLoss.controlLine, r.lineNo);
     if (ascii || coding == ChartCoding::Utf8) return r.Line(line, ascii);
     decoded = utf8File ? plat::DecodeUtf8Kept(line) : plat::DecodeAnsi(line);
     return r.Line(decoded, false);

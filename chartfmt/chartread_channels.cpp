@@ -450,6 +450,7 @@ Reader::~Reader() {
       most = std::max(most, std::abs(place - o.tick));
     }
   doc_.ReadLoss.movedMost = most;
+  SettleComments();
   doc_.ReadLoss.noChartLine = chartLines == 0 && (otherText_ || doc_.ReadLoss.comments > 0);
 }
 
@@ -703,6 +704,14 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
   for (int j = 0; j < 3; ++j)
     if (bits[j] != 0) Settle(gt.Lane + j, m, doc_.Obj[gt.Lane + j].Mes.Write(m), bits[j]);
   return true;
+}
+
+bool Reader::ChannelShaped(std::string_view line, size_t first) const {
+  size_t i = first;
+  if (i >= line.size() || !IsDigit(line[i])) return false;
+  const size_t channel = ++i;
+  while (i < line.size() && IsAlnumUpper(Up(line[i]))) ++i;
+  return i > channel && i < line.size() && IsSeparatorSymbol(line.substr(i, CharBytes(line, i)));
 }
 
 LineOutcome Reader::ChannelLine(std::string_view line, size_t first, bool ascii) {

@@ -22,6 +22,12 @@ inline char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 3
 // Byte length of the UTF-8 character that starts at s[i] (1 for ASCII and for a stray byte).
 size_t CharBytes(std::string_view s, size_t i);
 
+// One more line of a kind a read counts (see TickLoss), and the first line of that kind.
+inline void CountLine(int64_t& count, int32_t& firstLine, int32_t line) {
+  ++count;
+  if (firstLine == 0 || line < firstLine) firstLine = line;
+}
+
 struct StringHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const {  // FNV-1a: channel names are short
@@ -194,11 +200,21 @@ class Reader {
  private:
   // chartread.cpp
   bool IsCommandSymbol(std::string_view ch) const;
+  bool IsSeparatorSymbol(std::string_view ch) const;
   bool CommandLine(std::string_view line, size_t firstBytes);
   bool Definition(std::string_view line, size_t firstBytes, bool commentForm, bool bga, bool& matched);
-  void FreeLine(std::string_view line);
-  // A comment line the chart does not keep: counted when it is not one the writer prints itself.
+  // Keeps line as free text, unless it is a line the writer prints anyway (false then).
+  bool FreeLine(std::string_view line);
+  // A comment line the chart does not keep: counted, or for a line the writer may print itself
+  // kept aside until the end of the read tells whether this chart's save prints it.
   void CommentLine(std::string_view line);
+  // At the end of a read of a file: the comment lines kept aside that the save does not print,
+  // as often as the file holds them more than the save prints them, are counted.
+  void SettleComments();
+  // A header value (by its place in headerLines_) or a definition's file or comment (or both) set
+  // by the current line: the line that had set it before is counted as replaced.
+  void SetHeader(size_t field);
+  void SetDefinition(bool bga, int n, bool file, bool comment);
   bool IsEcho(std::string_view line) const;
   bool Fail(std::string text);
 
@@ -208,6 +224,9 @@ class Reader {
   bool MapName(std::string_view name, std::string& out) const;
   void AddChannel(std::string_view name, ChannelEntry e);
   LineOutcome ChannelLine(std::string_view line, size_t firstBytes, bool ascii);
+  // A line in the shape of a channel line of some script: after the command symbol a digit, then
+  // letters or digits, then a separator symbol.
+  bool ChannelShaped(std::string_view line, size_t firstBytes) const;
   void Clean(std::string_view line, size_t firstBytes, bool ascii);
   // 0 when text (letter case ignored) makes no separator acceptable, 2 for the measure-length
   // channel, 1 for any other known channel text.
@@ -256,6 +275,21 @@ class Reader {
   void Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText);
   void CountLost(int64_t n);
   void CountMoved(int64_t delta);
+
+  // The comment lines a save of a chart of the script may print, by text: how often a save
+  // prints it at most, how often the file holds it, and the lines of the first of those (one more
+  // than a save prints at most, so that the first one the save drops is among them).
+  struct OwnComment {
+    int most = 0;
+    int64_t read = 0;
+    std::vector<int32_t> lines;
+  };
+  std::unordered_map<std::string, OwnComment, StringHash, std::equal_to<>> ownComments_;
+  // The line that set each header value last (title, artist, genre, BPM, base BPM, the three
+  // levels, preview, wallpaper), and per definition table (WAV, BGA) and number the lines that
+  // set its file and its comment last; negative where that line was counted already. 0: none.
+  std::array<int32_t, 10> headerLines_{};
+  std::array<std::vector<std::array<int32_t, 2>>, 2> definitionLines_;
 
   std::unordered_map<uint64_t, LayerBook> books_;
   static constexpr size_t kMaxListedPlaces = size_t{1} << 18;

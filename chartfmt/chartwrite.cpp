@@ -3,10 +3,8 @@
 #include "chartfmt/chartwrite.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <map>
-#include <optional>
 #include <utility>
 
 #include "chartfmt/chartwrite_objects.h"
@@ -130,22 +128,40 @@ void DefinitionBlock(Ctx& c, const std::vector<DefEntry>& table, int16_t mode, i
   }
 }
 
+// The last measure whose length the measure-length section may list; -1 when the script has no
+// measure-length channel.
+int LastLengthMeasure(const DocData& d) {
+  if (d.Keys.Mesc.empty() || d.Obj.empty()) return -1;
+  return std::min<int>(d.MesCount, static_cast<int>(d.Obj[0].Mes.size()) - 1);
+}
+
+// Every factor but 0 (the normal length) is written, tiny ones too: its text reads back as the
+// factor itself.
+bool HasLengthSection(const DocData& d) {
+  const int last = LastLengthMeasure(d);
+  for (int m = 0; m <= last; ++m)
+    if (d.Obj[0].Mes[m].Length != 0) return true;
+  return false;
+}
+
+bool HasTempoSection(const DocData& d) {
+  if (d.Keys.Tmpc.empty()) return false;
+  for (int m = 0; m <= d.MesCount; ++m)
+    if (chartwrite::CellSlots(d, 0, m) > 0) return true;
+  return false;
+}
+
 void LengthSection(Ctx& c) {
   const DocData& d = c.doc;
+  if (!HasLengthSection(d)) return;
   const std::string& key = c.scratch ? d.PKeys.Mesc : d.Keys.Mesc;
-  if (d.Keys.Mesc.empty() || d.Obj.empty()) return;
-  const auto& mes = d.Obj[0].Mes;
-  const int last = std::min<int>(d.MesCount, static_cast<int>(mes.size()) - 1);
-  // Every factor but 0 (the normal length) is written, tiny ones too: its text reads back as
-  // the factor itself.
-  std::vector<std::pair<int, std::string>> lengths;
-  for (int m = 0; m <= last; ++m)
-    if (mes[m].Length != 0) lengths.emplace_back(m, ChartNumberText(mes[m].Length));
-  if (lengths.empty()) return;
   Line(c.out, kLengthTitle);
-  for (const auto& [m, text] : lengths) {
+  const int last = LastLengthMeasure(d);
+  for (int m = 0; m <= last; ++m) {
+    const double length = d.Obj[0].Mes[m].Length;
+    if (length == 0) continue;
     c.LineStart(m, key);
-    c.out += text;
+    c.out += ChartNumberText(length);
     c.LineEnd();
   }
   c.out += "\r\n\r\n";
@@ -154,11 +170,8 @@ void LengthSection(Ctx& c) {
 void TempoSection(Ctx& c) {
   static const char kHex[] = "0123456789ABCDEF";
   const DocData& d = c.doc;
+  if (!HasTempoSection(d)) return;
   const std::string& key = c.scratch ? d.PKeys.Tmpc : d.Keys.Tmpc;
-  if (d.Keys.Tmpc.empty()) return;
-  bool any = false;
-  for (int m = 0; m <= d.MesCount && !any; ++m) any = chartwrite::CellSlots(d, 0, m) > 0;
-  if (!any) return;
   Line(c.out, kTempoTitle);
   for (int m = 0; m <= d.MesCount; ++m) {
     const int n = chartwrite::CellSlots(d, 0, m);
@@ -290,15 +303,6 @@ void PrintChart(Ctx& c) {
 // " 2" for 2, "-2" for -2.
 std::string PartText(int part) { return (part >= 0 ? " " : "") + std::to_string(part); }
 
-// The part number a section title gives (" 2" or "-2", as the titles write it), if text is one.
-std::optional<int> PartNumber(std::string_view text) {
-  if (text.starts_with(' ')) text.remove_prefix(1);
-  int part = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), part);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return part;
-}
-
 }  // namespace
 
 std::string PartSectionTitle(int part) { return ";Part" + PartText(part); }
@@ -307,26 +311,22 @@ std::string GroupSectionTitle(std::string_view group, int part) {
   return ";" + std::string(group) + "(Part" + PartText(part) + ")";
 }
 
-bool IsWritersOwnComment(const DocData& doc, std::string_view line) {
-  if (line.starts_with(kChartBannerStem) || line == kHeaderTitle || line == kLengthTitle || line == kTempoTitle)
-    return true;
-  if (!line.empty() && (line == doc.Fmt.Head || line == doc.Fmt.Foot)) return true;
+std::vector<std::string> WrittenCommentLines(const DocData& doc, bool anyChart) {
+  std::vector<std::string> lines;
+  auto add = [&lines](std::string_view line) {
+    if (line.starts_with(';')) lines.emplace_back(line);
+  };
+  // In the order PrintChart prints them.
+  add(doc.Fmt.Head);
+  add(kChartBanner);
+  add(kHeaderTitle);
   const ScrKeys& k = doc.Keys;
-  for (int e = 1; e <= k.EchoCount && e < static_cast<int>(k.Echo.size()); ++e)
-    if (plat::EqualsNoCase(line, k.Echo[e])) return true;
-  // A title is told by the number it ends with: the writer's own text for that number is the line.
-  constexpr std::string_view kPart = ";Part";
-  if (line.starts_with(kPart))
-    if (const std::optional<int> part = PartNumber(line.substr(kPart.size())); part && PartSectionTitle(*part) == line)
-      return true;
-  for (int g = 0; g <= doc.Fmt.GtCount && g < static_cast<int>(doc.Fmt.Gt.size()); ++g) {
-    const std::string& name = doc.Fmt.Gt[g].Name;
-    const size_t head = name.size() + std::string_view(";(Part").size();
-    if (line.size() <= head || !line.ends_with(')')) continue;
-    const std::optional<int> part = PartNumber(line.substr(head, line.size() - head - 1));
-    if (part && GroupSectionTitle(name, *part) == line) return true;
-  }
-  return false;
+  for (int e = 1; e <= k.EchoCount && e < static_cast<int>(k.Echo.size()); ++e) add(k.Echo[e]);
+  if (anyChart ? !k.Mesc.empty() : HasLengthSection(doc)) add(kLengthTitle);
+  if (anyChart ? !k.Tmpc.empty() : HasTempoSection(doc)) add(kTempoTitle);
+  for (const std::string& title : chartwrite::ObjectSectionTitles(doc)) add(title);
+  add(doc.Fmt.Foot);
+  return lines;
 }
 
 std::string MeasureText(int measure, int ml) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chartfmt/docdata.h"
 
@@ -24,12 +25,14 @@ inline constexpr const char* kTempoTitle = ";BPM";
 std::string PartSectionTitle(int part);
 std::string GroupSectionTitle(std::string_view group, int part);
 
-// True when line is a comment line that the writer prints itself on every save of a chart of
-// doc's script, so that a read may pass over it with nothing lost: the banner (of any version),
-// the section titles (a part title of any part number, a group title of any of the script's
-// groups), and the script's head, foot and echo lines. Definition comments are read into their
-// definitions and are not asked about here.
-bool IsWritersOwnComment(const DocData& doc, std::string_view line);
+// The comment lines (lines that begin with ";") a save of doc prints of its own, in the order of
+// the file: the script's head, the banner, the head's title, the script's echo lines, the titles
+// of the measure-length and tempo sections where the chart has them, the title of every object
+// section and the script's foot (those of the script's own lines that begin with ";"). The
+// definitions' comment lines and the free text are the chart's and not listed (a read leaves no
+// comment line in the free text). anyChart: the titles of every section a chart of doc's script
+// can have, whether or not doc has it (the measure-length and tempo sections).
+std::vector<std::string> WrittenCommentLines(const DocData& doc, bool anyChart = false);
 
 // The whole chart text, UTF-8 with CR LF line ends. scratch 0 prints a chart file, any other
 // value the player's scratch file (player keywords and channels, the path line or folder

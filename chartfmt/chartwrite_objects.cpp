@@ -163,8 +163,6 @@ struct PartLane {
 void WriteGroupSection(Ctx& c, const GtEntry& gt, DigitLines& lines) {
   const DocData& doc = c.doc;
   const int g = gt.Lane;
-  const LaneInfo* first = LaneAt(doc, g);
-  c.out += GroupSectionTitle(gt.Name, first ? first->Part : 0) + "\r\n";
   const std::string& groupCh = c.scratch ? gt.Channel2 : gt.Channel;
   const LaneInfo* fourth = LaneAt(doc, g + 3);
 
@@ -233,7 +231,6 @@ void WriteGroupSection(Ctx& c, const GtEntry& gt, DigitLines& lines) {
 
 void WritePartSection(Ctx& c, int part, const std::vector<PartLane>& lanes) {
   const DocData& doc = c.doc;
-  c.out += PartSectionTitle(part) + "\r\n";
   const CodeTable& codes = part == kPartBga ? c.bga : c.wav;
   const bool stacked = part == kPartStacked;
   for (int m = 0; m <= doc.MesCount; ++m) {
@@ -398,28 +395,63 @@ size_t ObjectSectionsEstimate(const DocData& doc) {
   return bytes;
 }
 
-void WriteObjectSections(Ctx& c) {
-  const DocData& doc = c.doc;
-  DigitLines lines;
-  for (int i = 0; i <= doc.Fmt.GtCount && i < static_cast<int>(doc.Fmt.Gt.size()); ++i) {
-    WriteGroupSection(c, doc.Fmt.Gt[i], lines);
-  }
+namespace {
+
+// One object section as the writer prints it: a group's (group is its index in the script's
+// groups) or a run's of one part number (group -1), with the lanes it writes.
+struct Section {
+  int group = -1;
+  int part = 0;
   std::vector<PartLane> lanes;
+};
+
+// The object sections in the order of the file: every group's, then each run's that has a lane to
+// write.
+std::vector<Section> Sections(const DocData& doc) {
+  std::vector<Section> sections;
+  for (int i = 0; i <= doc.Fmt.GtCount && i < static_cast<int>(doc.Fmt.Gt.size()); ++i) {
+    const LaneInfo* first = LaneAt(doc, doc.Fmt.Gt[i].Lane);
+    sections.push_back({i, first ? first->Part : 0, {}});
+  }
   for (const Run& r : BuildRuns(doc)) {
-    lanes.clear();
+    Section s{-1, r.part, {}};
     for (int l = r.first; l <= r.last; ++l) {
       // A group's lanes are written by its section, never twice (a second line of a lane would
       // replace or, stacked, displace the first on reading); lanes of the run that no group
       // covers still need a section of their own, and so do the own lines of stacked lanes.
       if (!InAnyGroup(doc, l)) {
-        lanes.push_back({l, false});
+        s.lanes.push_back({l, false});
       } else if (OwnLinesInPartSection(doc.Lane[l])) {
         // The front of a fourth lane without a channel goes on the group's W line.
-        lanes.push_back({l, CombinedLaneOf(doc, l) >= 0 || doc.Lane[l].Channel == kNoChannel});
+        s.lanes.push_back({l, CombinedLaneOf(doc, l) >= 0 || doc.Lane[l].Channel == kNoChannel});
       }
     }
-    if (!lanes.empty()) WritePartSection(c, r.part, lanes);
+    if (!s.lanes.empty()) sections.push_back(std::move(s));
   }
+  return sections;
+}
+
+std::string SectionTitle(const DocData& doc, const Section& s) {
+  return s.group >= 0 ? GroupSectionTitle(doc.Fmt.Gt[s.group].Name, s.part) : PartSectionTitle(s.part);
+}
+
+}  // namespace
+
+void WriteObjectSections(Ctx& c) {
+  DigitLines lines;
+  for (const Section& s : Sections(c.doc)) {
+    c.out += SectionTitle(c.doc, s) + "\r\n";
+    if (s.group >= 0)
+      WriteGroupSection(c, c.doc.Fmt.Gt[s.group], lines);
+    else
+      WritePartSection(c, s.part, s.lanes);
+  }
+}
+
+std::vector<std::string> ObjectSectionTitles(const DocData& doc) {
+  std::vector<std::string> titles;
+  for (const Section& s : Sections(doc)) titles.push_back(SectionTitle(doc, s));
+  return titles;
 }
 
 }  // namespace mk::chartwrite

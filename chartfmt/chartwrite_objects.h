@@ -66,7 +66,9 @@ bool AppendSlots(std::string& text, const CellLayer& layer, int n, const CodeTab
 
 // Bytes the object sections of doc take, roughly (to size the output once).
 size_t ObjectSectionsEstimate(const DocData& doc);
-// The group sections, then the part sections.
+// The group sections, then the part sections, each headed by its title.
 void WriteObjectSections(Ctx& c);
+// The titles of the sections WriteObjectSections prints for doc, in their order.
+std::vector<std::string> ObjectSectionTitles(const DocData& doc);
 
 }  // namespace mk::chartwrite

@@ -137,8 +137,18 @@ struct ScrKeys {
 // (in ticks); lost counts the places of the file that hold an object (a later code at the same
 // place replacing the earlier one) and that the grid does not hold: another object took their
 // tick, or the code was cut short at the line's end. The first line of each (its number from 1,
-// and its text cut for a message) says where to look. The read keeps no other comment lines than
-// the writer's own: comments counts the others, the author's, with the first one's line.
+// and its text cut for a message) says where to look. What else a save over the file would not
+// write back is counted by lines, each count with its first line (0: none):
+// - comments: the comment lines a save does not print, the author's: every ";" line but the
+//   definitions' comments and those the writer prints for this chart (WrittenCommentLines), each
+//   of those as often as it prints it;
+// - replaced: header and definition lines whose value a later line of the file set again (a
+//   definition line also when a later line set its comment or its file alone);
+// - unreadChannels: lines in the shape of a channel line (a command symbol, a digit, letters or
+//   digits, a separator) whose channel the script does not read: a chart of another script; they
+//   stay in the free text;
+// - controlLines: lines that hold bytes no text holds (control characters and NUL; not tab, form
+//   feed, vertical tab or 0x1A); signature names the kind of file the bytes begin as (SQLite, OLE2), or is empty.
 // noChartLine: the file holds lines but none the script reads as chart content (a file of
 // blank lines and the writer's own comments holds none that count). A save writes the chart as
 // the grid holds it, so the file then holds it too.
@@ -151,9 +161,21 @@ struct TickLoss {
   std::string movedText;
   std::string lostText;
   int64_t comments = 0;
-  int32_t commentLine = 0;  // 0: none
+  int32_t commentLine = 0;
+  int64_t replaced = 0;
+  int32_t replacedLine = 0;
+  int64_t unreadChannels = 0;
+  int32_t unreadChannelLine = 0;
+  int64_t controlLines = 0;
+  int32_t controlLine = 0;
+  std::string signature;
   bool noChartLine = false;
-  bool Any() const { return moved != 0 || lost != 0 || comments != 0 || noChartLine; }
+  // Text of the file that is not the program's to drop: the save over the file asks first.
+  bool OthersText() const {
+    return comments != 0 || replaced != 0 || unreadChannels != 0 || controlLines != 0 || !signature.empty() ||
+           noChartLine;
+  }
+  bool Any() const { return moved != 0 || lost != 0 || OthersText(); }
   bool operator==(const TickLoss&) const = default;
 };
 

@@ -81,11 +81,20 @@ std::string ReadLossLines(const TickLoss& loss) {
         "\r\n" +
         item("ほかのオブジェと同じ位置になったか、行の終わりで切れていたため失われたオブジェ", loss.lost, "",
              loss.lostLine, loss.lostText);
-  if (loss.comments == 0 && !loss.noChartLine) return m;
+  if (!loss.OthersText()) return m;
   m += m.empty() ? "次のことがありました。" : "\r\nまた、次のことがありました。";
-  if (loss.comments != 0)
-    m += "\r\n・書き戻されないコメント行: " + std::to_string(loss.comments) + " 行（最初は " +
-         std::to_string(loss.commentLine) + " 行目）";
+  auto lines = [&m](const char* what, int64_t count, int32_t first) {
+    if (count != 0)
+      m += "\r\n・" + std::string(what) + ": " + std::to_string(count) + " 行（最初は " + std::to_string(first) +
+           " 行目）";
+  };
+  if (!loss.signature.empty()) m += "\r\n・ファイルの先頭は " + loss.signature + "の形です";
+  lines("テキストにはない制御文字や NUL を含む行", loss.controlLines, loss.controlLine);
+  lines("このスクリプトが読まないチャンネルの行", loss.unreadChannels, loss.unreadChannelLine);
+  if (loss.unreadChannels != 0)
+    m += "。ほかのスクリプトの譜面かもしれません。これらの行は Free タブに残り、そのまま書き戻されます";
+  lines("後の行で値が置き換えられたヘッダーと定義の行", loss.replaced, loss.replacedLine);
+  lines("書き戻されないコメント行", loss.comments, loss.commentLine);
   if (loss.noChartLine) m += "\r\n・譜面の行がありません";
   return m;
 }
@@ -95,8 +104,14 @@ std::string SaveOverWrites(const TickLoss& loss) {
   std::string m = "上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。";
   if (loss.moved != 0 || loss.lost != 0)
     m += "ずらしたオブジェはずらした位置に書かれ、失われたオブジェはファイルからもなくなります。";
+  if (loss.unreadChannels != 0)
+    m += "ファイルはこのスクリプトの譜面の形に書き換えられ、読まれないチャンネルの行は Free タブの文として書かれます。";
+  if (loss.replaced != 0) m += "後の行で値が置き換えられた行はファイルからなくなります。";
   if (loss.comments != 0) m += "書き戻されないコメント行はファイルからなくなります。";
-  if (loss.noChartLine) m += "譜面の行のないこのファイルの中身は、譜面の形に書き換えられます。";
+  if (loss.noChartLine)
+    m += "譜面の行のないこのファイルの中身は、譜面の形に書き換えられます。";
+  else if (loss.controlLines != 0 || !loss.signature.empty())
+    m += "テキストではないバイトを含むこのファイルの中身は、譜面のテキストに書き換えられます。";
   return m;
 }
 
@@ -170,7 +185,7 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
 
 std::string ReadLossMessage(const std::string& path, const TickLoss& loss) {
   // A file with no chart line is no chart to speak of: the open names it a file.
-  const char* what = loss.noChartLine ? "このファイル" : "この譜面";
+  const char* what = loss.noChartLine || !loss.signature.empty() ? "このファイル" : "この譜面";
   return plat::PathShown(path) + "\r\n" + what + "を読み込むとき、" + ReadLossLines(loss) + "\r\n\r\nこのファイルに" +
          SaveOverWrites(loss);
 }

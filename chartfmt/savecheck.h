@@ -48,9 +48,11 @@ struct SaveCheck {
 
   // Nothing to tell the user before the save.
   bool Clean() const { return lines.empty() && losses.empty() && reopen.ok && !readLoss.Any(); }
-  // The save replaces text the user did not make in the program (the author's comment lines, a
-  // file with no chart line): its question keeps the file unless the user says otherwise.
-  bool ReplacesOthersText() const { return readLoss.comments != 0 || readLoss.noChartLine; }
+  // The save replaces text the user did not make in the program (the author's comment lines,
+  // lines whose values later lines replaced, the layout of another script, bytes that are no
+  // text, a file with no chart line: TickLoss::OthersText): its question keeps the file unless the
+  // user says otherwise.
+  bool ReplacesOthersText() const { return readLoss.OthersText(); }
 };
 
 // Checks the save of doc (its selection as it stands). A chart that the writer refuses for its
@@ -67,9 +69,11 @@ SaveCheck CheckSave(const DocData& doc, bool overReadFile = false, const std::op
 // the rest counted.
 std::string SaveWarningMessage(const SaveCheck& check, int measureLimit = -1);
 
-// After a chart file was read (path): what the read moved and lost, the author's comment lines it
-// did not keep and a file without a chart line (loss.Any()), with the first line of each, and
-// that a save over the file writes the chart as the window shows it.
+// After a chart file was read (path): what the read moved and lost, and what else a save over the
+// file does not write back as the file holds it (loss.Any()): a binary file's start, lines with
+// bytes no text holds, lines of channels the script does not read, lines whose values later
+// lines replaced, the author's comment lines and a file without a chart line, each count with
+// its first line; and what a save over the file writes.
 std::string ReadLossMessage(const std::string& path, const TickLoss& loss);
 
 }  // namespace mk

@@ -344,21 +344,32 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
   }
 }
 
-// The author's comment lines and a file without a chart line are said at the open, and the
+// The author's comment lines, a file without a chart line, a chart of another script, a database
+// that holds chart lines and lines whose values later lines replace are said at the open, and the
 // first save over the file asks with Cancel the default (Cancel keeps its bytes); the saved file
-// reopens without a word.
+// reopens without a word, or saying again the lines its free text still holds.
 // An empty file, or one of blank lines, opens as a new chart with nothing to say.
 TEST_F(FrameTest, CommentsAndAFileWithoutAChartLineAreSaidAtTheOpenAndAskedBeforeASaveOverIt) {
   const plat::MsgIcon warn = plat::MsgIcon::Exclamation;
   const std::string sample = testsupport::ReadAll(Sample("nexal_sample.nxl"));
+  const std::string database = std::string("SQLite format 3\0\x10\0\1\1\0\x40\x20\x20", 24) + std::string(200, '\0') +
+                               "\n#TITLE t\n#BPM 120\n#001K1:01\n" + std::string(200, '\0');
   const struct {
     const char* name;
     std::string bytes;
     std::string said;
+    std::string again = {};  // said at the open of the saved file
   } cases[] = {
       {"comments.nxl", sample + ";chorus starts at 005 - keep the hats quiet\r\n",
        "書き戻されないコメント行: 1 行（最初は " + std::to_string(LineCount(sample) + 1) + " 行目）"},
       {"script.nxl", "#!/usr/bin/env python3\nprint('hello')\n", "・譜面の行がありません"},
+      {"simple.nxl", testsupport::ReadAll(Sample("simple_sample.s4k")),
+       "このスクリプトが読まないチャンネルの行: 5 行（最初は 12 行目）",
+       "このスクリプトが読まないチャンネルの行: 5 行"},
+      {"database.nxl", database, "ファイルの先頭は SQLite のデータベースの形です",
+       "テキストにはない制御文字や NUL を含む行: 1 行"},
+      {"twice.nxl", "#TITLE First\r\n#TITLE Second\r\n#001K1:01\r\n",
+       "後の行で値が置き換えられたヘッダーと定義の行: 1 行（最初は 1 行目）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -391,9 +402,11 @@ TEST_F(FrameTest, CommentsAndAFileWithoutAChartLineAreSaidAtTheOpenAndAskedBefor
 
     WinAt(g_CurWin)->close();
     Pump();
+    if (!c.again.empty()) desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = c.again, .title = "警告"});
     ASSERT_EQ(Frame().QueryScriptOpen(path, -1), 1);
     Pump();
-    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 3u);
+    desk_.Verify();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), c.again.empty() ? 3u : 4u);
   }
   for (const std::string bytes : {"", "\r\n\r\n", " \t\r\n\x1A"}) {
     SCOPED_TRACE(testing::PrintToString(bytes));

@@ -241,7 +241,8 @@ TEST_F(HostileScriptTest, AScriptWithAFiftyMegabyteLineOpensItsCharts) {
 // ---- Chart files ---------------------------------------------------------------------------
 
 // Warned: the chart opens, and a warning says what the grid could not hold where the file puts it,
-// or that the file holds no chart line (its lines all stay free text).
+// that the file holds no chart line (its lines all stay free text), or what else a save would not
+// write as the file holds it (bytes no text holds, lines of channels the script does not read).
 enum class ChartOutcome { Refused, Opens, Warned };
 
 struct ChartCase {
@@ -260,8 +261,8 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
        "テキストではないファイル", -1},
       {"a picture", "back.nxl", [] { return Encoded("BMP", 320, 240); }, ChartOutcome::Refused,
        "BMP の画像ファイル（320×240", -1},
-      {"NUL bytes", "nul.nxl", [] { return std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23); }, ChartOutcome::Opens, "",
-       -1},
+      {"NUL bytes", "nul.nxl", [] { return std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23); }, ChartOutcome::Warned,
+       "テキストにはない制御文字や NUL を含む行: 1 行（最初は 1 行目）", -1},
       {"UTF-16 with its mark", "u16.nxl", [] { return std::string("\xFF\xFE#\0T\0I\0T\0L\0E\0 \0t\0\r\0\n\0", 20); },
        ChartOutcome::Refused, "UTF-16", -1},
       {"UTF-16 without a mark", "u16n.nxl", [] { return std::string("#\0T\0I\0T\0L\0E\0 \0t\0\r\0\n\0", 18); },
@@ -336,7 +337,7 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
        ChartOutcome::Opens, "", -1},
       {"odd channel data and group lines", "odd.nxl",
        [] { return std::string("#001K1:012\r\n#001PDW:0\r\n#001PD9:01\r\n#001PD:01\r\n#001QD1:0101\r\n"); },
-       ChartOutcome::Opens, "", -1},
+       ChartOutcome::Warned, "このスクリプトが読まないチャンネルの行: 2 行（最初は 3 行目）", -1},
       {"a number too large", "bpm.nxl", [] { return "#BPM 1" + std::string(400, '0') + "\r\n"; }, ChartOutcome::Refused,
        "大きすぎます", -1},
   };

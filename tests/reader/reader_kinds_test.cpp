@@ -231,4 +231,58 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
   }
 }
 
+// A file with chart lines is read whatever else it holds (a file with chart lines is never
+// refused), but bytes no text holds are told: the lines that hold a control byte or NUL, with the
+// first one's line, and the kind a binary signature at the start names. Tabs, form feeds, the
+// end-of-file mark and the NUL padding a file ends with are text.
+TEST(ReaderKinds, AFileWithChartLinesAndBytesNoTextHoldsIsReadAndSaysSo) {
+  const std::string row = "#TITLE t\n#BPM 120\n#00111:01\n";  // a text column as a database stores it
+  std::string sqlite = "SQLite format 3\0"s + Be(4096, 2) + "\1\1\0\x40\x20\x20"s + Be(7, 4) + Be(2, 4) +
+                       std::string(76, '\0') + "\x0D\0\0\0\1\x0F\xC0\0"s;
+  sqlite += std::string(4096 - sqlite.size() - row.size() - 4, '\0') + "\x1E\x03\x17\x3D"s + row;
+  sqlite += "\x0D\0\0\0\0\x10\0\0"s + std::string(4088, '\0');
+  const std::string ole2 = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s + std::string(24, '\0') + Le(0x3E, 2) + Le(3, 2) +
+                           Le(0xFFFE, 2) + Le(9, 2) + std::string(470, '\0') + "\r\n" + kChart;
+  const std::string random = Coded(10000) + "\r\n#TITLE t\r\n#BPM 120\r\n" + Coded(10000);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int64_t lines;  // lines with such bytes (-1: many, as the bytes fall)
+    int32_t first;  // the first of them (-1: one of the first few)
+    const char* signature;
+  } cases[] = {
+      {"an SQLite database whose row holds chart lines", sqlite, 3, 1, "SQLite のデータベース"},
+      {"the OLE2 start, NULs, then chart lines", ole2, 1, 1, "OLE2 の複合ファイル"},
+      {"20 KB of random bytes with one chart line", random, -1, -1, ""},
+      {"a NUL in a comment", "#TITLE t\r\n;a\0b\r\n#00111:01\r\n"s, 1, 2, ""},
+      {"colour codes", "#TITLE t\r\n\x1B[31mred\x1B[0m\r\n#00111:01\r\n\x1B[0m\r\n", 2, 2, ""},
+      {"tabs, form feeds, 0x1A inside a line and at the end", "#TITLE t\r\n\tnote\tx\x1Ay\r\n\f\v\r\n#00111:01\r\n\x1A",
+       0, 0, ""},
+      {"NUL padding at the end", kChart + std::string(512, '\0'), 0, 0, ""},
+      {"\"SQLite format 3\" as a title", "SQLite format 3 notes\r\n" + kChart, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mk::DocData d = readerfix::StandardScript().Build(3);
+    const mk::ChartReadResult r = mk::ReadChartText(d, c.bytes, mk::ChartCoding::Ansi, false);
+    ASSERT_TRUE(r.ok) << mk::ChartReadMessage(r);
+    EXPECT_FALSE(d.ReadLoss.noChartLine);
+    EXPECT_EQ(d.Bpm, c.bytes.find("#BPM 120") != std::string::npos ? 120 : 0);
+    if (c.lines < 0)
+      EXPECT_GT(d.ReadLoss.controlLines, 10);
+    else
+      EXPECT_EQ(d.ReadLoss.controlLines, c.lines);
+    if (c.first < 0)
+      EXPECT_TRUE(d.ReadLoss.controlLine >= 1 && d.ReadLoss.controlLine <= 5) << d.ReadLoss.controlLine;
+    else
+      EXPECT_EQ(d.ReadLoss.controlLine, c.first);
+    EXPECT_EQ(d.ReadLoss.signature, c.signature);
+    EXPECT_EQ(d.ReadLoss.Any(), c.first != 0);
+  }
+  // The free statements' apply (a scratch read) says nothing of its text.
+  mk::DocData d = readerfix::StandardScript().Build(3);
+  ASSERT_TRUE(mk::ReadChartText(d, "a\0b\r\n"s, mk::ChartCoding::Utf8, true).ok);
+  EXPECT_FALSE(d.ReadLoss.Any());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // documents filled at random written and read back equal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -208,6 +209,32 @@ TEST(ChartRoundTrip, RandomDocumentsReadBackEqual) {
       ASSERT_TRUE(r.ok) << mk::ChartReadMessage(r);
       fs::remove(file);
       ExpectSameChart(d, back);
+      EXPECT_FALSE(back.ReadLoss.Any());  // the file holds the chart as the writer prints it: nothing to tell
+    }
+  }
+}
+
+// The comment lines the writer names as the ones it prints (the open counts a file's others) are
+// the ";" lines it prints, in their order: with a chart's tempo and length sections and without
+// them; the titles any chart of the script can have include them.
+TEST(ChartRoundTrip, TheCommentLinesTheWriterNamesAreTheOnesItPrints) {
+  for (const Shipped& s : kShipped) {
+    for (unsigned seed = 0; seed <= 2; ++seed) {
+      SCOPED_TRACE(std::string(s.script) + " seed " + std::to_string(seed));
+      mk::DocData d = LoadScript(s.script, 8);
+      if (seed > 0) {
+        std::mt19937 rng(seed);
+        FillRandom(d, rng);
+      }
+      for (std::vector<mk::DefEntry>* table : {&d.Wav, &d.Bga})
+        for (mk::DefEntry& e : *table) e.Comment.clear();  // the chart's own comment lines
+      std::vector<std::string> printed;
+      std::istringstream text(mk::ChartText(d, 0));
+      for (std::string line; std::getline(text, line);)
+        if (line.starts_with(';')) printed.push_back(line.substr(0, line.size() - 1));  // without its CR
+      EXPECT_EQ(mk::WrittenCommentLines(d), printed);
+      const std::vector<std::string> any = mk::WrittenCommentLines(d, true);
+      for (const std::string& line : printed) EXPECT_NE(std::find(any.begin(), any.end(), line), any.end()) << line;
     }
   }
 }

@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using mk::DocData;
+using namespace std::string_literals;
 
 namespace {
 
@@ -312,6 +313,7 @@ TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFi
     std::string bytes;
     const char* opening;            // how the open's message begins, after the path
     std::vector<std::string> told;  // in the open's message and in the warning
+    bool again = false;             // the saved file holds them still (they stay in the free text)
   } cases[] = {
       {"comments in a sample",
        testsupport::ReadAll((kSource / "samples" / "nexal_sample.nxl").string()) +
@@ -329,6 +331,27 @@ TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFi
        "この譜面を読み込むとき、",
        {"失われたオブジェ：", "\r\nまた、次のことがありました。\r\n・書き戻されないコメント行: 1 行（最初は 2 行目）",
         "失われたオブジェはファイルからもなくなります。書き戻されないコメント行はファイルからなくなります。"}},
+      {"a chart of another script",
+       testsupport::ReadAll((kSource / "samples" / "simple_sample.s4k").string()),
+       "この譜面を読み込むとき、",
+       {"・このスクリプトが読まないチャンネルの行: 5 行（最初は 12 行目）。ほかのスクリプトの譜面かもしれません。"
+        "これらの行は Free タブに残り、そのまま書き戻されます\r\n",
+        "・書き戻されないコメント行: 2 行（最初は 11 行目）",
+        "ファイルはこのスクリプトの譜面の形に書き換えられ、読まれないチャンネルの行は Free タブの文として書かれます。"},
+       true},
+      {"values that later lines replace",
+       "#TITLE First\r\n#WAV01 a.wav\r\n#TITLE Second\r\n#WAV01 b.wav\r\n#002K2:01\r\n",
+       "この譜面を読み込むとき、",
+       {"次のことがありました。\r\n・後の行で値が置き換えられたヘッダーと定義の行: 2 行（最初は 1 行目）",
+        "後の行で値が置き換えられた行はファイルからなくなります。"}},
+      {"a database with chart lines",
+       "SQLite format 3\0\x10\0\1\1\0\x40\x20\x20"s + std::string(200, '\0') + "\n#TITLE t\n#BPM 120\n" +
+           std::string(200, '\0'),
+       "このファイルを読み込むとき、",
+       {"次のことがありました。\r\n・ファイルの先頭は SQLite のデータベースの形です\r\n"
+        "・テキストにはない制御文字や NUL を含む行: 1 行（最初は 1 行目）",
+        "テキストではないバイトを含むこのファイルの中身は、譜面のテキストに書き換えられます。"},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,7 +374,7 @@ TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFi
               std::string::npos)
         << open;
     const DocData back = Reopen(d);
-    EXPECT_FALSE(back.ReadLoss.Any());
+    EXPECT_EQ(back.ReadLoss.Any(), c.again);
     EXPECT_EQ(back.FreeText, d.FreeText);
   }
 }
