@@ -141,7 +141,8 @@ std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
     const auto real = Split(resolved);
     if (real.first != Resolved(folder) || real.second != name) places.push_back(real);
   }
-  for (const auto& [f, n] : places) {
+  for (const auto& place : places) {
+    const std::string &f = place.first, &n = place.second;
     // Beside the chart, a team's members leave them too; in a sticky folder everyone may write,
     // only a user who may write the chart can have saved it.
     struct stat folderStatus {};
@@ -154,8 +155,8 @@ std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
         out);
   }
   if (chart.known) {
-    const auto& [f, n] = places.back();
-    const std::string realFolder = Resolved(f), tmp = TemporaryFolder();
+    const std::string& n = places.back().second;
+    const std::string realFolder = Resolved(places.back().first), tmp = TemporaryFolder();
     // A chart in the temporary folder itself has its backups found above already.
     if (!realFolder.empty() && Resolved(tmp) != realFolder) {
       const std::string key = "." + FolderKey(realFolder);
