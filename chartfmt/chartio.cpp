@@ -93,6 +93,7 @@ ChartReadResult ReadChartAhead(const std::string& path, const std::string& title
   ++g_FilesRead;
   ChartReadResult result = ReadChartText(prepared, bytes, ChartCoding::Ansi, false);
   if (!result) return result;
+  SettleReadLoss(prepared, bytes);
   NameChartRecord(prepared, path, title);
   ahead.doc = std::move(prepared);
   ahead.ok = true;

@@ -439,11 +439,23 @@ ChartReadResult ReadChartText(DocData& doc, std::string_view text, ChartCoding c
   std::string decoded;
   const bool ok = ForEachLine(text, [&](std::string_view line, bool ascii) {
     ++r.lineNo;
-    if (file && HoldsControlByte(line))
+    const bool control = file && HoldsControlByte(line);
+    const size_t freeBefore = doc.FreeText.size();
+    const int32_t chartBefore = r.chartLines;
+    bool done;
+    if (ascii || coding == ChartCoding::Utf8) {
+      done = r.Line(line, ascii);
+    } else {
+      decoded = utf8File ? plat::DecodeUtf8Kept(line) : plat::DecodeAnsi(line);
+      done = r.Line(decoded, false);
+    }
+    // Such a line kept as free text goes back as it stands; a chart line is printed from what was
+    // read; a comment line is counted with the comments.
+    if (control && r.chartLines != chartBefore)
+      chartread::CountLine(doc.ReadLoss.controlChartLines, doc.ReadLoss.controlChartLine, r.lineNo);
+    else if (control && doc.FreeText.size() != freeBefore)
       chartread::CountLine(doc.ReadLoss.controlLines, doc.ReadLoss.controlLine, r.lineNo);
-    if (ascii || coding == ChartCoding::Utf8) return r.Line(line, ascii);
-    decoded = utf8File ? plat::DecodeUtf8Kept(line) : plat::DecodeAnsi(line);
-    return r.Line(decoded, false);
+    return done;
   });
   if (!ok) return Failure(r);
   return {};
@@ -465,10 +477,15 @@ ChartReadResult ReadChartFile(DocData& doc, const std::string& path, const std::
     return ChartReadResult{false, 0, "ファイルを読み込めません（" + error + "）"};
   ChartReadResult result = ReadChartText(doc, bytes, ChartCoding::Ansi, scratch);
   if (result && !scratch) {
+    SettleReadLoss(doc, bytes);
     NameChartRecord(doc, path, title);
     doc.Stamp = stamp;
   }
   return result;
+}
+
+void SettleReadLoss(DocData& doc, std::string_view bytes) {
+  if (doc.ReadLoss.Any() && ChartWritesBytes(doc, bytes)) doc.ReadLoss = TickLoss{};
 }
 
 void NameChartRecord(DocData& doc, const std::string& path, const std::string& title) {

@@ -55,8 +55,17 @@ ChartReadResult ReadChartLines(DocData& doc, const std::vector<std::string>& lin
 
 // Reads the file at path. For a real file (scratch false) the document takes, after success
 // only, the folder (path without its last title characters, ending in "/") and title as its
-// file name, and the stamp of the bytes read.
+// file name, and the stamp of the bytes read; what the read counted is cleared when a save of
+// the chart as read gives back the file's bytes (SettleReadLoss).
 ChartReadResult ReadChartFile(DocData& doc, const std::string& path, const std::string& title, bool scratch);
+
+// After a real read of a chart file's bytes into doc: where the read counted something a save
+// over the file would not write back as it stands (doc.ReadLoss.Any()), but a save of the chart
+// as read writes back those very bytes, there is nothing to tell and the counts are cleared. The
+// bytes are compared as the save prints them. (The free text a read without a measure limit
+// leaves holds only lines the save's own reading of it keeps: the chart as read is what a save
+// writes.)
+void SettleReadLoss(DocData& doc, std::string_view bytes);
 
 // Gives doc the folder, file name and own path of the chart file at path, as ReadChartFile does
 // after a successful real read (the definitions' folder starts as the chart's folder).

@@ -487,12 +487,17 @@ bool Reader::List(LayerBook& book, uint64_t place, int t) {
   return true;
 }
 
-void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored) {
+void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored,
+                  bool sameValue) {
   const uint64_t place = PlaceKey(p);
   const bool onTick = t < kTicksPerMeasure && place == TickPlace(t);
   if (!book) {
-    // Every object of the layer stands on its own place: one more there changes nothing.
-    if (stores && onTick) return;
+    // Every object of the layer stands on its own place: one more there replaces what an earlier
+    // line put there, and moves nothing.
+    if (stores && onTick) {
+      if (held && !justStored && !sameValue) CountOverwritten(1);
+      return;
+    }
     book = &books_[key];
   }
   std::vector<OffTick>& off = book->off;
@@ -507,6 +512,8 @@ void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, boo
         CountLost(1);
         if (!ownerOff) List(*book, owner, t);
       }
+    } else if (held && !justStored && !sameValue) {
+      CountOverwritten(1);
     }
     if (ownerOff) CountMoved(-1);
   }
@@ -515,7 +522,11 @@ void Reader::Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, boo
   if (listed >= 0) {
     const auto was =
         std::lower_bound(off.begin(), off.end(), listed, [](const OffTick& o, int tick) { return o.tick < tick; });
-    if (was == off.end() || was->tick != listed || was->place != place) CountLost(-1);
+    if (was == off.end() || was->tick != listed || was->place != place) {
+      // It was counted lost; it is the one this object replaces.
+      CountLost(-1);
+      CountOverwritten(1);
+    }
   }
   bool unlisted = false;
   if (listed >= 0)
@@ -552,7 +563,11 @@ bool Reader::StoreTempo(std::string_view data, int m) {
     if (CodeValue(data, i, testMode, test) < 1) continue;
     const int t = tick(i);
     const auto v = static_cast<int16_t>(CodeValue(data, i, 1, hex));
-    if (watch) Land(key, book, t, cell.Obj[t] != 0, CodePlace(i, data.size()), v != 0);
+    const int16_t was = cell.Obj[t];
+    if (watch)
+      Land(key, book, t, was != 0, CodePlace(i, data.size()), v != 0, false, was == v);
+    else if (was != 0 && was != v)
+      CountOverwritten(1);
     cell.Obj[t] = v;
     ++stored;
   }
@@ -615,10 +630,18 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
     }
     stored = static_cast<int64_t>(k);
     // Each code stands at its place; only a layer with a book can lose or regain an object.
-    if (watch)
-      if (LayerBook* book = BookOf(key))
-        for (size_t j = 0; j < k; ++j)
-          Land(key, book, line[j].Tick, layer[line[j].Tick] != 0, Place{line[j].Tick, kTicksPerMeasure}, true);
+    LayerBook* book = watch ? BookOf(key) : nullptr;
+    if (book)
+      for (size_t j = 0; j < k; ++j)
+        Land(key, book, line[j].Tick, layer[line[j].Tick] != 0, Place{line[j].Tick, kTicksPerMeasure}, true, false,
+             layer[line[j].Tick] == line[j].Value);
+    // Without a book every object of the layer stands on its own place: a tick the line finds
+    // taken held an earlier line's object at the same place, which the line replaces (an equal
+    // one loses nothing).
+    const size_t replaced = layer.Merge(line, k);
+    if (!book) CountOverwritten(static_cast<int64_t>(replaced));
+    bits |= acc;
+    return stored;
   } else {
     // Ticks rise with the code, but several codes may land on one tick: the last one stands.
     const size_t n = CodeCount(d);
@@ -630,7 +653,11 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
       const int t = tick(i);
       const CellLayer::Entry e{static_cast<uint8_t>(t), static_cast<int16_t>(v)};
       const bool again = k != 0 && line[k - 1].Tick == e.Tick;  // an earlier code of this line is there
-      if (watch) Land(key, book, t, again || layer[t] != 0, CodePlace(i, d), true, again);
+      const int16_t was = layer[t];
+      if (watch)
+        Land(key, book, t, again || was != 0, CodePlace(i, d), true, again, was == e.Value);
+      else if (!again && was != 0 && was != e.Value)
+        CountOverwritten(1);
       if (again)
         line[k - 1] = e;
       else
@@ -672,7 +699,11 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
   // Stores v on tick t of the group's lane j, counting what that moves or loses.
   auto store = [&](int j, int t, size_t i, int v) {
     CellLayer& layer = Cell(gt.Lane + j, m).Obj;
-    if (watch) Land(LayerKey(gt.Lane + j, m, false), book[j], t, layer[t] != 0, CodePlace(i, data.size()), true);
+    const int16_t was = layer[t];
+    if (watch)
+      Land(LayerKey(gt.Lane + j, m, false), book[j], t, was != 0, CodePlace(i, data.size()), true, false, was == v);
+    else if (was != 0 && was != v)  // the codes of a line without a book stand on ticks of their own
+      CountOverwritten(1);
     layer[t] = static_cast<int16_t>(v);
   };
   for (size_t i = 0; i < n; ++i) {

@@ -265,8 +265,11 @@ class Reader {
   // is not 0; held: t holds an object already; t is PlaceTicks::kNoTick for a code that no tick
   // takes), in that layer's book (nullptr: none yet): counts the object it takes the tick from,
   // the earlier object of its place that had lost its tick, and itself when it stands off its
-  // place or is not stored. justStored: the object t holds came from the same line just before.
-  void Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored = false);
+  // place or is not stored; an earlier line's object of the same place that it replaces, unless
+  // sameValue (the tick holds the very number it stores). justStored: the object t holds came
+  // from the same line just before.
+  void Land(uint64_t key, LayerBook*& book, int t, bool held, Place p, bool stores, bool justStored = false,
+            bool sameValue = false);
   // Lists place on tick t in book, unless the read has listed kMaxListedPlaces already (false).
   // Beyond that bound, which only a chart with hundreds of thousands of codes that lose their
   // ticks reaches, a place listed no more is not told apart: written again, it counts once more.
@@ -275,6 +278,12 @@ class Reader {
   void Count(int64_t delta, int64_t& count, int32_t& firstLine, std::string& firstText);
   void CountLost(int64_t n);
   void CountMoved(int64_t delta);
+  // n objects of earlier lines replaced by objects of the current line at their places.
+  void CountOverwritten(int64_t n) {
+    if (n <= 0 || scratch_) return;
+    CountLine(doc_.ReadLoss.overwritten, doc_.ReadLoss.overwrittenLine, lineNo);
+    doc_.ReadLoss.overwritten += n - 1;
+  }
 
   // The comment lines a save of a chart of the script may print, by text: how often a save
   // prints it at most, how often the file holds it, and the lines of the first of those (one more

@@ -55,11 +55,11 @@ void Line(std::string& out, const std::string& text) {
 }
 
 // text with each of its line breaks (CR LF, a lone CR or a lone LF, as an edit box may leave
-// them) written as CR LF.
-void CrLfText(std::string& out, std::string_view text) {
-  EachTextLine(text, [&out](std::string_view line, std::string_view lineBreak) {
-    out.append(line);
-    if (!lineBreak.empty()) out += "\r\n";
+// them) written as CR LF, handed on at line ends like the channel lines.
+void CrLfText(Ctx& c, std::string_view text) {
+  EachTextLine(text, [&c](std::string_view line, std::string_view lineBreak) {
+    c.out.append(line);
+    if (!lineBreak.empty()) c.LineEnd();
   });
 }
 
@@ -290,7 +290,7 @@ void PrintChart(Ctx& c) {
   }
   if (!doc.FreeText.empty()) {
     out += "\r\n";
-    CrLfText(out, doc.FreeText);
+    CrLfText(c, doc.FreeText);
     out += "\r\n";
   }
   out += "\r\n\r\n";
@@ -393,29 +393,52 @@ bool CheckNothingFloating(const DocData& doc, std::string& error) {
   return false;
 }
 
+namespace {
+
+// Hands the file's bytes to sink piece by piece as they are printed, each piece encoded on its
+// way: the whole file is never held at once.
+template <typename Sink>
+void PrintBytes(const DocData& doc, int16_t scratch, Sink&& sink) {
+  sink(FileMark(doc, scratch));
+  std::string out;
+  out.reserve(Ctx::kSpillBytes + 64 * (doc.Wav.size() + doc.Bga.size()) + 4096);
+  Ctx c(doc, scratch != 0, out);
+  c.spill = [&sink, utf8 = Utf8File(doc, scratch)](std::string& text) {
+    EncodeInPlace(text, utf8);
+    sink(std::string_view(text));
+  };
+  PrintChart(c);
+  c.spill(out);
+  sink(FileEnd(doc, scratch));
+}
+
+}  // namespace
+
+bool ChartWritesBytes(const DocData& doc, std::string_view bytes) {
+  std::string refusal;
+  if (!CheckMeasureDigits(doc, refusal) || !CheckNothingFloating(doc, refusal)) return false;
+  size_t at = 0;
+  bool same = true;
+  PrintBytes(doc, 0, [&](std::string_view piece) {
+    if (!same) return;
+    same = piece.size() <= bytes.size() - at && bytes.substr(at, piece.size()) == piece;
+    at += piece.size();
+  });
+  return same && at == bytes.size();
+}
+
 bool WriteChartFile(const std::string& path, const DocData& doc, int16_t scratch, std::string& error,
                     plat::FileStamp* stamp) {
   if (!CheckMeasureDigits(doc, error)) return false;
   if (scratch == 0 && !CheckNothingFloating(doc, error)) return false;
-  // The text goes to the temporary file in pieces as it is made, each encoded on its way; the
-  // file replaces the old one only when all of it was written.
+  // The file replaces the old one only when all of it was written.
   // The player's scratch file is the program's own: whatever is at its name is replaced.
   plat::AtomicFileWriter file;
   if (!file.Open(path, error, scratch != 0 ? plat::WriteKind::Scratch : plat::WriteKind::UserFile)) {
     if (error.empty()) error = "ファイルに書き込めません: " + plat::PathShown(path);
     return false;
   }
-  file.Write(FileMark(doc, scratch));
-  std::string out;
-  out.reserve(Ctx::kSpillBytes + 64 * (doc.Wav.size() + doc.Bga.size()) + doc.FreeText.size() + 4096);
-  Ctx c(doc, scratch != 0, out);
-  c.spill = [&file, utf8 = Utf8File(doc, scratch)](std::string& text) {
-    EncodeInPlace(text, utf8);
-    file.Write(text);
-  };
-  PrintChart(c);
-  c.spill(out);
-  file.Write(FileEnd(doc, scratch));
+  PrintBytes(doc, scratch, [&file](std::string_view piece) { file.Write(piece); });
   if (!file.Commit(error)) {
     if (error.empty()) error = "ファイルに書き込めません: " + plat::PathShown(path);
     return false;

@@ -76,6 +76,10 @@ inline constexpr size_t kFloatingPlaceLines = 10;
 // line says how many more places there are. Lines are joined by CR LF.
 std::string FloatingPlaces(const DocData& doc, size_t maxLines);
 
+// True when a save of doc (a chart file) would write exactly bytes. The bytes printed are
+// compared piece by piece as the writer makes them, never held whole beside bytes.
+bool ChartWritesBytes(const DocData& doc, std::string_view bytes);
+
 // Checks, prints, encodes and writes the chart to path without touching the document. A chart
 // file (scratch 0) is refused while objects float. The old
 // file stays intact unless everything was written. False with a message on failure. stamp

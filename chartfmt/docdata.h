@@ -147,8 +147,14 @@ struct ScrKeys {
 // - unreadChannels: lines in the shape of a channel line (a command symbol, a digit, letters or
 //   digits, a separator) whose channel the script does not read: a chart of another script; they
 //   stay in the free text;
+// - overwritten: objects that a later line put where an earlier line had already placed another
+//   number (the same place of the same layer: two lines of one measure and channel, or of two
+//   channels that share a lane), which replaced them; counted at the later line;
 // - controlLines: lines that hold bytes no text holds (control characters and NUL; not tab, form
-//   feed, vertical tab or 0x1A); signature names the kind of file the bytes begin as (SQLite, OLE2), or is empty.
+//   feed, vertical tab or 0x1A) and stay in the free text, which a save writes back byte for byte
+//   (after the header and the definitions); controlChartLines: such lines that the script reads
+//   as chart content, which a save writes anew from what was read, without those bytes;
+//   signature names the kind of file the bytes begin as (SQLite, OLE2), or is empty.
 // noChartLine: the file holds lines but none the script reads as chart content (a file of
 // blank lines and the writer's own comments holds none that count). A save writes the chart as
 // the grid holds it, so the file then holds it too.
@@ -166,14 +172,18 @@ struct TickLoss {
   int32_t replacedLine = 0;
   int64_t unreadChannels = 0;
   int32_t unreadChannelLine = 0;
+  int64_t overwritten = 0;
+  int32_t overwrittenLine = 0;
   int64_t controlLines = 0;
   int32_t controlLine = 0;
+  int64_t controlChartLines = 0;
+  int32_t controlChartLine = 0;
   std::string signature;
   bool noChartLine = false;
   // Text of the file that is not the program's to drop: the save over the file asks first.
   bool OthersText() const {
-    return comments != 0 || replaced != 0 || unreadChannels != 0 || controlLines != 0 || !signature.empty() ||
-           noChartLine;
+    return comments != 0 || replaced != 0 || unreadChannels != 0 || overwritten != 0 || controlLines != 0 ||
+           controlChartLines != 0 || !signature.empty() || noChartLine;
   }
   bool Any() const { return moved != 0 || lost != 0 || OthersText(); }
   bool operator==(const TickLoss&) const = default;

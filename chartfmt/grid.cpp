@@ -130,22 +130,25 @@ void CellLayer::Set(size_t t, int16_t v) {
   ++n_;
 }
 
-void CellLayer::Merge(const Entry* in, size_t n) {
-  if (n == 0) return;
+size_t CellLayer::Merge(const Entry* in, size_t n) {
+  if (n == 0) return 0;
   if (n_ == 0 || Data()[n_ - 1].Tick < in[0].Tick) {  // after every tick held: appended
     Reserve(n_ + n);
     std::memcpy(Data() + n_, in, n * sizeof(Entry));
     n_ = static_cast<uint8_t>(n_ + n);
-    return;
+    return 0;
   }
   Entry out[kCellSlots];
   const Entry* e = Data();
-  size_t i = 0, j = 0, k = 0;
+  size_t i = 0, j = 0, k = 0, replaced = 0;
   while (i < n_ && j < n) {
     if (e[i].Tick < in[j].Tick) {
       out[k++] = e[i++];
     } else {
-      if (e[i].Tick == in[j].Tick) ++i;  // the new value replaces the old one
+      if (e[i].Tick == in[j].Tick) {  // the new value replaces the old one
+        replaced += e[i].Value != in[j].Value;
+        ++i;
+      }
       out[k++] = in[j++];
     }
   }
@@ -155,6 +158,7 @@ void CellLayer::Merge(const Entry* in, size_t n) {
   Reserve(k);
   std::memcpy(Data(), out, k * sizeof(Entry));
   n_ = static_cast<uint8_t>(k);
+  return replaced;
 }
 
 MesList::CellRef MesList::CellRef::Make(const MesData& cell) {

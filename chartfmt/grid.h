@@ -99,8 +99,9 @@ class CellLayer {
   // allocates at most once.
   void Reserve(size_t n);
   // Writes n entries at once, as Set would one by one: their ticks strictly rising and below
-  // kCellSlots, their values not 0. Allocates at most once.
-  void Merge(const Entry* in, size_t n);
+  // kCellSlots, their values not 0. Allocates at most once. Returns how many ticks held another
+  // value than the entry written there.
+  size_t Merge(const Entry* in, size_t n);
   // Replaces the value of every tick below 192 by f(value); a tick given 0 loses its entry.
   // True when one did.
   template <class F>

@@ -3,6 +3,7 @@
 #include "chartfmt/savecheck.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "chartfmt/chartwrite.h"
 #include "chartfmt/utils.h"
@@ -39,6 +40,16 @@ std::vector<FreeLineTaken> LinesGone(std::string_view before, std::string_view a
     ++number;
   });
   return gone;
+}
+
+// Marks each line that bytes (a chart file, UTF-8 after its mark when utf8, else CP932) holds as a
+// line of its own, as it was typed.
+void MarkLinesWritten(std::vector<FreeLineTaken>& lines, std::string_view bytes, bool utf8) {
+  if (lines.empty()) return;
+  std::unordered_set<std::string_view> written;
+  EachTextLine(bytes, [&written](std::string_view line, std::string_view) { written.insert(line); });
+  for (FreeLineTaken& l : lines)
+    l.writtenAsTyped = written.contains(utf8 ? plat::EncodeUtf8Kept(l.text) : plat::EncodeAnsi(l.text));
 }
 
 // Line number (from 1) of the file's bytes (after the byte-order mark when utf8), decoded.
@@ -90,10 +101,14 @@ std::string ReadLossLines(const TickLoss& loss) {
   };
   if (!loss.signature.empty()) m += "\r\n・ファイルの先頭は " + loss.signature + "の形です";
   lines("テキストにはない制御文字や NUL を含む行", loss.controlLines, loss.controlLine);
+  lines("テキストにはない制御文字や NUL を含む譜面の行", loss.controlChartLines, loss.controlChartLine);
   lines("このスクリプトが読まないチャンネルの行", loss.unreadChannels, loss.unreadChannelLine);
   if (loss.unreadChannels != 0)
     m += "。ほかのスクリプトの譜面かもしれません。これらの行は Free タブに残り、そのまま書き戻されます";
   lines("後の行で値が置き換えられたヘッダーと定義の行", loss.replaced, loss.replacedLine);
+  if (loss.overwritten != 0)
+    m += "\r\n・同じ位置に後の行が置いたオブジェに置き換えられたオブジェ: " + std::to_string(loss.overwritten) +
+         " 個（最初に置き換えた行は " + std::to_string(loss.overwrittenLine) + " 行目）";
   lines("書き戻されないコメント行", loss.comments, loss.commentLine);
   if (loss.noChartLine) m += "\r\n・譜面の行がありません";
   return m;
@@ -107,11 +122,18 @@ std::string SaveOverWrites(const TickLoss& loss) {
   if (loss.unreadChannels != 0)
     m += "ファイルはこのスクリプトの譜面の形に書き換えられ、読まれないチャンネルの行は Free タブの文として書かれます。";
   if (loss.replaced != 0) m += "後の行で値が置き換えられた行はファイルからなくなります。";
+  if (loss.overwritten != 0) m += "置き換えられたオブジェはファイルからなくなります。";
   if (loss.comments != 0) m += "書き戻されないコメント行はファイルからなくなります。";
-  if (loss.noChartLine)
+  if (loss.noChartLine) {
     m += "譜面の行のないこのファイルの中身は、譜面の形に書き換えられます。";
-  else if (loss.controlLines != 0 || !loss.signature.empty())
-    m += "テキストではないバイトを含むこのファイルの中身は、譜面のテキストに書き換えられます。";
+    return m;
+  }
+  // A line the reader keeps as free text goes back byte for byte, only in another place; a line it
+  // reads is printed from what was read.
+  if (!loss.signature.empty()) m += "ファイルの先頭は譜面の最初の行になります。";
+  if (loss.controlChartLines != 0) m += "制御文字や NUL を含む譜面の行は、読み取った内容から書き直されます。";
+  if (loss.controlLines != 0)
+    m += "制御文字や NUL を含むほかの行は Free タブの文として、ヘッダーと定義の後ろにバイトを変えずに書き戻されます。";
   return m;
 }
 
@@ -139,6 +161,7 @@ SaveCheck CheckSave(const DocData& doc, bool overReadFile, const std::optional<s
   std::string refusal;
   if (!CheckMeasureDigits(c.taken, refusal)) return c;
   const std::string bytes = ChartBytes(c.taken, 0);
+  MarkLinesWritten(c.lines, bytes, c.taken.Utf8Bom);
   DocData back = EmptyChartOf(doc);
   c.reopen = ReadChartText(back, bytes, ChartCoding::Ansi, false);
   if (!c.reopen)
@@ -166,10 +189,12 @@ std::string SaveWarningMessage(const SaveCheck& check, int measureLimit) {
     for (const FreeLineTaken& l : check.lines) {
       if (shown == kFieldLossLines) break;
       m += "\r\nFree タブ " + std::to_string(l.line) + " 行目：「" + MessageLine(l.text) + "」";
+      if (!l.writtenAsTyped) m += "（このままの形ではファイルに書かれません）";
       ++shown;
     }
     const size_t rest = check.lines.size() - static_cast<size_t>(shown);
     if (rest > 0) m += "\r\nほか " + std::to_string(rest) + " 行";
+    if (check.ChangesTypedLines()) m += "\r\n\r\nキャンセルすると、これらの行は Free タブに入力したまま残ります。";
     const int grown = check.taken.MesCount;
     if (measureLimit >= 0 && grown > check.measuresBefore && grown > measureLimit)
       m += "\r\n\r\n譜面は小節 " + std::to_string(grown) + " まで増え、最大小節数の上限（" +

@@ -25,6 +25,9 @@ ChartReadResult TakeFreeStatements(DocData& doc);
 struct FreeLineTaken {
   int line = 0;      // its line in the Free tab, from 1
   std::string text;  // as it stands there
+  // The saved file holds the line as typed (a definition or header line the save prints the same);
+  // false for a line the save drops (a comment) or prints otherwise.
+  bool writtenAsTyped = false;
 };
 
 struct SaveCheck {
@@ -53,6 +56,13 @@ struct SaveCheck {
   // text, a file with no chart line: TickLoss::OthersText): its question keeps the file unless the
   // user says otherwise.
   bool ReplacesOthersText() const { return readLoss.OthersText(); }
+  // The save drops or changes a line the user typed in the Free tab: its question keeps the file
+  // and the tab unless the user says otherwise.
+  bool ChangesTypedLines() const {
+    for (const FreeLineTaken& l : lines)
+      if (!l.writtenAsTyped) return true;
+    return false;
+  }
 };
 
 // Checks the save of doc (its selection as it stands). A chart that the writer refuses for its

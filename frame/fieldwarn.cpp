@@ -31,8 +31,8 @@ bool ConfirmSave(SaveCheck& check, const std::vector<FieldLoss>& shown, int meas
   }
   // Enter keeps the file where OK writes over it what the user did not make in the program, or
   // the user's own text as something else ("?" for a letter CP932 lacks, a name that finds
-  // another file).
-  const bool keepsByDefault = check.ReplacesOthersText() || !losses.empty();
+  // another file, a line typed in the Free tab that the file does not hold as typed).
+  const bool keepsByDefault = check.ReplacesOthersText() || !losses.empty() || check.ChangesTypedLines();
   const plat::MsgButtons buttons =
       keepsByDefault ? plat::MsgButtons::OkCancelDefaultCancel : plat::MsgButtons::OkCancel;
   return plat::TheDesktop().MessageBox(SaveWarningMessage(check, measureLimit), "警告", buttons,

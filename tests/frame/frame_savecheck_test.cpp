@@ -92,6 +92,53 @@ TEST_F(FrameTest, TypedFreeLinesThatTheFileReadsAsObjectsAreTakenInAndTheWindowS
   }
 }
 
+// A typed Free-tab line that the file would not hold as typed (a comment the save drops, a line it
+// prints otherwise) is marked in the warning, whose Enter then keeps the file and the line in the
+// tab; a line the file holds as typed leaves OK the default.
+TEST_F(FrameTest, EnterAtTheSaveWarningKeepsATypedLineTheFileWouldNotHold) {
+  const struct {
+    const char* line;
+    bool held;  // the saved file holds it as typed
+  } cases[] = {
+      {"; my memo", false},
+      {"#wav0A lower.wav", false},
+      {"#WAV0B typed.wav", true},
+  };
+  const std::string mark = "（このままの形ではファイルに書かれません）";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Fresh();
+    const std::string path = Install() + "memo.nxl";
+    fs::copy_file(Sample("nexal_sample.nxl"), path, fs::copy_options::overwrite_existing);
+    const std::string bytes = testsupport::ReadAll(path);
+    ASSERT_TRUE(Start({path}));
+    DocData& d = g_Docs[g_CurWin];
+    Frame().Tab1_Switch(3);
+    QPlainTextEdit* free = Frame().Text6();
+    free->setPlainText(free->toPlainText() + QString::fromStdString(std::string(c.line) + "\n"));
+    const std::string typed = d.FreeText;
+    const std::string listed = std::string("「") + c.line + "」";
+
+    // Enter gives the default answer.
+    const plat::MsgAnswer enter = c.held ? plat::MsgAnswer::Ok : plat::MsgAnswer::Cancel;
+    desk_.ExpectMessageBox(enter, {.textContains = c.held ? listed + "\r\n" : listed + mark,
+                                   .title = "警告",
+                                   .buttons = c.held ? kOkCancel : kKeeping});
+    Frame().QuerySaveAs();  // Ctrl+S
+    Pump();
+    desk_.Verify();
+    if (c.held) {
+      EXPECT_NE(testsupport::ReadAll(path).find(std::string(c.line) + "\r\n"), std::string::npos);
+      EXPECT_EQ(d.Dirty, 0);
+      continue;
+    }
+    EXPECT_EQ(testsupport::ReadAll(path), bytes);
+    EXPECT_EQ(d.FreeText, typed);
+    EXPECT_NE(free->toPlainText().toStdString().find(c.line), std::string::npos);
+    EXPECT_NE(d.Dirty, 0);
+  }
+}
+
 // Every way to a save stops at the warning's Cancel: nothing is written, and the window, its mark
 // and its text stay as they were, ready to be edited; the close or the quit that asked for the
 // save does not go on.
@@ -345,31 +392,36 @@ TEST_F(FrameTest, WhatTheReadMovedOrLostIsSaidAtTheOpenAndBeforeASaveOverTheFile
 }
 
 // The author's comment lines, a file without a chart line, a chart of another script, a database
-// that holds chart lines and lines whose values later lines replace are said at the open, and the
-// first save over the file asks with Cancel the default (Cancel keeps its bytes); the saved file
-// reopens without a word, or saying again the lines its free text still holds.
+// that holds chart lines, bytes no text holds, lines whose values later lines replace and objects
+// later lines replace are said at the open, which marks the chart, and the first save over the
+// file asks with Cancel the default (Cancel keeps its bytes). The saved file, which a save writes
+// back as it is, reopens without a word and unmarked, and saves again without a question.
 // An empty file, or one of blank lines, opens as a new chart with nothing to say.
 TEST_F(FrameTest, CommentsAndAFileWithoutAChartLineAreSaidAtTheOpenAndAskedBeforeASaveOverIt) {
   const plat::MsgIcon warn = plat::MsgIcon::Exclamation;
   const std::string sample = testsupport::ReadAll(Sample("nexal_sample.nxl"));
   const std::string database = std::string("SQLite format 3\0\x10\0\1\1\0\x40\x20\x20", 24) + std::string(200, '\0') +
                                "\n#TITLE t\n#BPM 120\n#001K1:01\n" + std::string(200, '\0');
+  std::string noise;
+  for (int i = 0; i < 300; ++i) noise += static_cast<char>(i % 5 == 0 ? 1 + i % 8 : 0x80 + (i * 37) % 64);
   const struct {
     const char* name;
     std::string bytes;
     std::string said;
-    std::string again = {};  // said at the open of the saved file
   } cases[] = {
       {"comments.nxl", sample + ";chorus starts at 005 - keep the hats quiet\r\n",
        "書き戻されないコメント行: 1 行（最初は " + std::to_string(LineCount(sample) + 1) + " 行目）"},
       {"script.nxl", "#!/usr/bin/env python3\nprint('hello')\n", "・譜面の行がありません"},
       {"simple.nxl", testsupport::ReadAll(Sample("simple_sample.s4k")),
-       "このスクリプトが読まないチャンネルの行: 5 行（最初は 12 行目）",
-       "このスクリプトが読まないチャンネルの行: 5 行"},
-      {"database.nxl", database, "ファイルの先頭は SQLite のデータベースの形です",
-       "テキストにはない制御文字や NUL を含む行: 1 行"},
+       "このスクリプトが読まないチャンネルの行: 5 行（最初は 12 行目）"},
+      {"database.nxl", database, "ファイルの先頭は SQLite のデータベースの形です"},
+      {"nuls.nxl", std::string(7917, '\0') + "\r\n" + sample,
+       "テキストにはない制御文字や NUL を含む行: 1 行（最初は 1 行目）"},
+      {"noise.nxl", noise + "\r\n#BPM 120\r\n" + noise, "Free タブの文として、ヘッダーと定義の後ろにバイトを変えずに"},
       {"twice.nxl", "#TITLE First\r\n#TITLE Second\r\n#001K1:01\r\n",
        "後の行で値が置き換えられたヘッダーと定義の行: 1 行（最初は 1 行目）"},
+      {"objects.nxl", "#BPM 120\r\n#001K1:01\r\n#001K1:02\r\n",
+       "同じ位置に後の行が置いたオブジェに置き換えられたオブジェ: 1 個（最初に置き換えた行は 3 行目）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,17 +448,21 @@ TEST_F(FrameTest, CommentsAndAFileWithoutAChartLineAreSaidAtTheOpenAndAskedBefor
     Frame().QuerySaveAs();
     Pump();
     desk_.Verify();
-    EXPECT_NE(testsupport::ReadAll(path), c.bytes);
+    const std::string saved = testsupport::ReadAll(path);
+    EXPECT_NE(saved, c.bytes);
     EXPECT_FALSE(d.ReadLoss.Any());
     EXPECT_EQ(d.Dirty, 0);
 
     WinAt(g_CurWin)->close();
     Pump();
-    if (!c.again.empty()) desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = c.again, .title = "警告"});
     ASSERT_EQ(Frame().QueryScriptOpen(path, -1), 1);
     Pump();
-    desk_.Verify();
-    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), c.again.empty() ? 3u : 4u);
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 3u);
+    EXPECT_EQ(g_Docs[g_CurWin].Dirty, 0);
+    Frame().QuerySaveAs();
+    Pump();
+    EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 3u);
+    EXPECT_EQ(testsupport::ReadAll(path), saved);
   }
   for (const std::string bytes : {"", "\r\n\r\n", " \t\r\n\x1A"}) {
     SCOPED_TRACE(testing::PrintToString(bytes));

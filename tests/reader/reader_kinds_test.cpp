@@ -250,11 +250,17 @@ TEST(ReaderKinds, AFileWithChartLinesAndBytesNoTextHoldsIsReadAndSaysSo) {
     int64_t lines;  // lines with such bytes (-1: many, as the bytes fall)
     int32_t first;  // the first of them (-1: one of the first few)
     const char* signature;
+    int64_t chartLines = 0;  // chart lines with such bytes
+    int64_t comments = 0;
   } cases[] = {
       {"an SQLite database whose row holds chart lines", sqlite, 3, 1, "SQLite のデータベース"},
       {"the OLE2 start, NULs, then chart lines", ole2, 1, 1, "OLE2 の複合ファイル"},
       {"20 KB of random bytes with one chart line", random, -1, -1, ""},
-      {"a NUL in a comment", "#TITLE t\r\n;a\0b\r\n#00111:01\r\n"s, 1, 2, ""},
+      {"a NUL in a comment, counted with the comments", "#TITLE t\r\n;a\0b\r\n#00111:01\r\n"s, 0, 0, "", 0, 1},
+      {"NULs in chart lines",
+       "#BPM 120\0\r\n\0\r\n#00111:0\x00"
+       "1\r\n#TITLE t\r\n"s,
+       1, 2, "", 2},
       {"colour codes", "#TITLE t\r\n\x1B[31mred\x1B[0m\r\n#00111:01\r\n\x1B[0m\r\n", 2, 2, ""},
       {"tabs, form feeds, 0x1A inside a line and at the end", "#TITLE t\r\n\tnote\tx\x1Ay\r\n\f\v\r\n#00111:01\r\n\x1A",
        0, 0, ""},
@@ -277,7 +283,9 @@ TEST(ReaderKinds, AFileWithChartLinesAndBytesNoTextHoldsIsReadAndSaysSo) {
     else
       EXPECT_EQ(d.ReadLoss.controlLine, c.first);
     EXPECT_EQ(d.ReadLoss.signature, c.signature);
-    EXPECT_EQ(d.ReadLoss.Any(), c.first != 0);
+    EXPECT_EQ(d.ReadLoss.controlChartLines, c.chartLines);
+    EXPECT_EQ(d.ReadLoss.comments, c.comments);
+    EXPECT_EQ(d.ReadLoss.Any(), c.first != 0 || c.chartLines != 0 || c.comments != 0);
   }
   // The free statements' apply (a scratch read) says nothing of its text.
   mk::DocData d = readerfix::StandardScript().Build(3);

@@ -264,6 +264,48 @@ TEST(ReaderTickLoss, TheLostCountCountsPlaces) {
 
 // The free statements' lines are read into the chart the window shows: nothing is counted, and a
 // scratch read leaves the counts of the file's read as they were. A real read starts afresh.
+// An object that a later line puts where an earlier line placed one replaces it: counted, with the
+// first line that replaced one. Lines whose objects fall on other ticks merge, and lanes that share
+// one channel take such lines in turn.
+TEST(ReaderTickLoss, ObjectsALaterLineReplacesAreCountedWithTheFirstLineThatReplacedOne) {
+  const std::string five = "#00111:0102030405";
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    int64_t overwritten;
+    int32_t line;
+  } cases[] = {
+      {"one object twice", {"#000TM:78", "#00111:01", "#00111:02"}, 1, 3},
+      {"two of four places", {"#00111:01020304", "#00111:05000600"}, 2, 2},
+      {"three lines, one place", {"#00111:01", "#00111:02", "#00111:03"}, 2, 2},
+      {"the same number again loses nothing", {"#00111:0102", "#00111:01", "#00137:01", "#00131:01"}, 0, 0},
+      {"other ticks merge", {"#00111:0100", "#00111:0002", "#00111:00000003"}, 0, 0},
+      {"other measures and lanes", {"#00111:01", "#00211:01", "#00112:01", "#00121:01"}, 0, 0},
+      {"lines of five codes at the same places", {five, "#00111:0607080900"}, 4, 2},
+      {"the same place in a line of another length", {five, Line("11", 10, {2})}, 1, 2},
+      {"back layer", {"#00121:0100", "#00121:02"}, 1, 2},
+      {"tempo lane", {"#001TM:78", "#001TM:80"}, 1, 2},
+      {"group digit 7 on three lanes", {"#00137:01", "#00137:02"}, 3, 2},
+      {"group digits sharing a lane", {"#00131:01", "#00133:02", "#00132:03"}, 2, 2},
+      {"a lane's channel and its group digit", {"#00115:01", "#00134:02"}, 1, 2},
+      {"W line", {"#0013W:01", "#0013W:02"}, 1, 2},
+      {"lanes sharing one channel take the lines in turn", {"#00101:01", "#00101:02", "#00101:03"}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocData d = readerfix::StandardScript().Build();
+    const mk::ChartReadResult r = mk::ReadChartLines(d, c.lines, false);
+    ASSERT_TRUE(r.ok) << mk::ChartReadMessage(r);
+    EXPECT_EQ(d.ReadLoss.overwritten, c.overwritten);
+    EXPECT_EQ(d.ReadLoss.overwrittenLine, c.line);
+    EXPECT_EQ(d.ReadLoss.OthersText(), c.overwritten != 0);
+    // The free statements are the user's own, read into the chart the window shows.
+    DocData scratch = readerfix::StandardScript().Build();
+    ASSERT_TRUE(mk::ReadChartLines(scratch, c.lines, true).ok);
+    EXPECT_EQ(scratch.ReadLoss.overwritten, 0);
+  }
+}
+
 TEST(ReaderTickLoss, OnlyTheReadOfAFileCounts) {
   DocData d = readerfix::StandardScript().Build();
   ASSERT_TRUE(mk::ReadChartLines(d, {"#00111:0102030405"}, false).ok);

@@ -350,8 +350,23 @@ TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFi
        "このファイルを読み込むとき、",
        {"次のことがありました。\r\n・ファイルの先頭は SQLite のデータベースの形です\r\n"
         "・テキストにはない制御文字や NUL を含む行: 1 行（最初は 1 行目）",
-        "テキストではないバイトを含むこのファイルの中身は、譜面のテキストに書き換えられます。"},
+        "ファイルの先頭は譜面の最初の行になります。制御文字や NUL を含むほかの行は Free タブの文として、"
+        "ヘッダーと定義の後ろにバイトを変えずに書き戻されます。"},
        true},
+      {"chart lines with NUL bytes",
+       "#TITLE t\0\r\n#BPM 120\r\n#002K2:01\0\r\n\x01\x02 bytes\r\n"s,
+       "この譜面を読み込むとき、",
+       {"次のことがありました。\r\n・テキストにはない制御文字や NUL を含む行: 1 行（最初は 4 行目）\r\n"
+        "・テキストにはない制御文字や NUL を含む譜面の行: 2 行（最初は 1 行目）",
+        "制御文字や NUL を含む譜面の行は、読み取った内容から書き直されます。"},
+       true},
+      {"objects that later lines replace",
+       "#BPM 120\r\n#002K2:0101\r\n#002K2:02\r\n#002K2:0003\r\n",
+       "この譜面を読み込むとき、",
+       {"次のことがありました。\r\n・同じ位置に後の行が置いたオブジェに置き換えられたオブジェ: 2 "
+        "個（最初に置き換えた行は "
+        "3 行目）",
+        "置き換えられたオブジェはファイルからなくなります。"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,9 +388,18 @@ TEST(SaveCheck, CommentLinesAndAFileWithoutAChartLineAreToldBeforeASaveOverTheFi
     EXPECT_NE(open.find("このファイルに上書き保存すると、ウインドウに表示されているとおりの譜面が書き込まれます。"),
               std::string::npos)
         << open;
-    const DocData back = Reopen(d);
+    // The saved file counts the free lines again, but a save of it writes it back as it is: its
+    // open has nothing to say.
+    DocData back = Reopen(d);
     EXPECT_EQ(back.ReadLoss.Any(), c.again);
     EXPECT_EQ(back.FreeText, d.FreeText);
+    mk::SettleReadLoss(back, mk::ChartBytes(d, 0));
+    EXPECT_FALSE(back.ReadLoss.Any());
+    // The file as it was differs from what a save writes: the counts stand.
+    DocData read = Open({"nexal.dfn", ""});
+    ASSERT_TRUE(mk::ReadChartText(read, c.bytes, mk::ChartCoding::Ansi, false).ok);
+    mk::SettleReadLoss(read, c.bytes);
+    EXPECT_EQ(read.ReadLoss, d.ReadLoss);
   }
 }
 
