@@ -262,7 +262,7 @@ TEST_F(HostileTest, HostileChartsAreRefusedWithAClearMessageAndTheOpenChartStays
       {"a picture", "back.nxl", [] { return Encoded("BMP", 320, 240); }, ChartOutcome::Refused,
        "BMP の画像ファイル（320×240", -1},
       {"NUL bytes", "nul.nxl", [] { return std::string("#TITLE a\0b\r\n#001K1:0\0\r\n", 23); }, ChartOutcome::Warned,
-       "テキストにはない制御文字や NUL を含む行: 1 行（最初は 1 行目）", -1},
+       "テキストにはない制御文字や NUL を含む譜面の行: 1 行（最初は 1 行目）", -1},
       {"UTF-16 with its mark", "u16.nxl", [] { return std::string("\xFF\xFE#\0T\0I\0T\0L\0E\0 \0t\0\r\0\n\0", 20); },
        ChartOutcome::Refused, "UTF-16", -1},
       {"UTF-16 without a mark", "u16n.nxl", [] { return std::string("#\0T\0I\0T\0L\0E\0 \0t\0\r\0\n\0", 18); },
