@@ -1,7 +1,8 @@
 // What the open of a chart costs in looking for the leftovers of a cut-off save: the chart's folder
 // of 5,000 files (charts, their sounds and a few leftovers of other charts) and a temporary folder
-// of 20,000 files of other programs and users, as a shared machine's /tmp may hold. And comparing
-// a 12 MB chart with its backup, which the open does when a backup is found.
+// of 20,000 files of other programs and users, as a shared machine's /tmp may hold, given as
+// $TMPDIR (the system's /tmp, which the finder reads as well, is read as it is). And comparing a
+// 12 MB chart with its backup, which the open does when a backup is found.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -201,11 +201,11 @@ std::string NotRegularWords(mode_t mode) {
   return std::string(FileKindName(FileKindOf(mode))) + "です。通常のファイルではないため、書き込みません。";
 }
 
-// The extended attributes (an ACL among them) of the file at source (a path to it), copied to
-// fd. Attributes the user may not read or set are left out; false for any other failure, the
-// copy then being incomplete. A new file's ACL that the old file did not have (a folder's
-// default) is removed.
-bool CopyAttributes(const std::string& source, int fd) {
+// The extended attributes of the file at source (a path to it), copied to fd, its access ACL
+// among them when withAcl. Attributes the user may not read or set are left out; false for any
+// other failure, the copy then being incomplete. With the ACL, a new file's ACL that the old file
+// did not have (a folder's default) is removed; without it, fd keeps the ACL it has.
+bool CopyAttributes(const std::string& source, int fd, bool withAcl = true) {
   std::string names;
   for (;;) {
     const ssize_t n = ::listxattr(source.c_str(), nullptr, 0);
@@ -224,7 +224,7 @@ bool CopyAttributes(const std::string& source, int fd) {
   for (size_t at = 0; at < names.size();) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
-    if (name.empty()) continue;
+    if (name.empty() || (!withAcl && name == kAccessAclAttribute)) continue;
     hadAcl = hadAcl || name == kAccessAclAttribute;
     ssize_t n = ::getxattr(source.c_str(), name.c_str(), nullptr, 0);
     if (n >= 0) {
@@ -238,7 +238,7 @@ bool CopyAttributes(const std::string& source, int fd) {
     value.resize(static_cast<size_t>(n));
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && !mayNotTouch(errno)) return false;
   }
-  if (!hadAcl) ::fremovexattr(fd, kAccessAclAttribute);
+  if (withAcl && !hadAcl) ::fremovexattr(fd, kAccessAclAttribute);
   return true;
 }
 
@@ -301,6 +301,29 @@ bool GiveBackupRights(int fd, const struct stat& old, const std::vector<AclEntry
   // Without ACLs on its file system the backup has the mode bits alone.
   return ::fsetxattr(fd, kAccessAclAttribute, acl.data(), acl.size(), 0) == 0 || errno == ENOTSUP ||
          errno == EOPNOTSUPP;
+}
+
+// Whether users besides the saver may read or write a file of status st: it is another's, or
+// its mode lets its group or others in (with an ACL the group bits are the mask of its entries).
+bool OthersUse(const struct stat& st) {
+  return st.st_uid != ::geteuid() || (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0;
+}
+
+// Whether every user (the folder's owner aside) may list the folder at resolved (a path without
+// links) and reach the files in it: it and every folder above it let each class of user, and
+// each user and group their ACL names, search them, and it lets them read it. A per-user
+// temporary folder (mode 0700) is not such a folder, nor is one inside it.
+bool OpenToEveryone(const std::string& resolved) {
+  if (resolved.empty() || resolved[0] != '/') return false;
+  for (std::string at = resolved;; at = FolderOf(at)) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) != 0) return false;
+    const uint16_t want = at == resolved ? (kAclRead | kAclSearch) : kAclSearch;
+    if ((st.st_mode & want) != want || ((st.st_mode >> 3) & want) != want) return false;
+    for (const AclEntry& e : AccessAclOf(at))
+      if ((e.tag == kAclUser || e.tag == kAclGroup || e.tag == kAclGroupObj) && (e.perm & want) != want) return false;
+    if (at == "/") return true;
+  }
 }
 
 // Why no backup could be made (errs: the system's error of each place tried, why: each place
@@ -441,7 +464,13 @@ bool AtomicFileWriter::OpenChecked(const std::string& path, std::string& error, 
     if (::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(Cause::File, errno, error);
     mode_ = st.st_mode & 07777;
     // A new file would be the user's, and the other names of the file would keep the old text.
-    if (st.st_nlink > 1 || (::geteuid() != 0 && st.st_uid != ::geteuid())) return OpenInPlace(error);
+    // A backup put back whose name is tied to the file by its device and inode (a long name's
+    // short stem) is put back in place: a new file would have another inode, and the backup,
+    // still there, would no longer be found as this file's.
+    const std::string tie = ShortLeftoverStem(st) + kBackupSuffix;
+    if (st.st_nlink > 1 || (::geteuid() != 0 && st.st_uid != ::geteuid()) ||
+        (!restoreFrom_.empty() && NameOf(restoreFrom_).rfind(tie, 0) == 0))
+      return OpenInPlace(error);
   }
   // A new file is asked for as any program asks (0666), so that the kernel applies the umask or
   // the folder's default ACL; a replacing one is the user's alone until it has the old one's.
@@ -486,20 +515,24 @@ bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
   // 1: made; 0: not, the reason added to why; -1: stopped by the test seam.
   auto tryIn = [&](int dirFd, const std::string& dirText, const std::string& near) -> int {
     std::string hidden;
+    // The saver's alone while it is written (0600; a folder's default ACL is masked by it): no
+    // one else may open it for writing and keep that right once its own rights are given.
     const int fd = MakeFreshFile(dirFd, ".", near, ShortLeftoverStem(old), kBackupSuffix, 0600, hidden);
     int err = fd < 0 ? errno : 0;
     if (fd >= 0) {
-      // Root gives the backup the file's owner and group, anyone else its group where allowed.
-      if (::geteuid() == 0)
-        (void)::fchown(fd, old.st_uid, old.st_gid);
-      else
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      CopyAttributes(oldPath, fd);
+      CopyAttributes(oldPath, fd, false);  // the file's ACL would let its writers write this
       if (!CopyBytes(fd_, fd, oldSize_)) err = errno != 0 ? errno : EIO;
       if (err == 0 && Stopped(WriteStep::BackupBeingWritten)) {
         ::close(fd);
         return -1;
       }
+      // Read-only before it changes hands: root gives the backup the file's owner and group,
+      // anyone else its group where allowed.
+      if (err == 0 && ::fchmod(fd, S_IRUSR) != 0) err = errno;
+      if (err == 0 && ::geteuid() == 0)
+        (void)::fchown(fd, old.st_uid, old.st_gid);
+      else if (err == 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
       struct stat made {};
       if (err == 0 && (::fstat(fd, &made) != 0 || !GiveBackupRights(fd, old, oldAcl, made) || ::fsync(fd) != 0))
         err = errno;
@@ -521,15 +554,31 @@ bool AtomicFileWriter::MakeBackup(const struct stat& old, std::string& error) {
   };
   int made = tryIn(dirFd_, dirText_, name_);
   if (made == 0) {
-    // In the temporary folder the name tells whose backup it is: the file's name and its folder.
-    const std::string tmp = TemporaryFolder();
-    const int tmpFd = ::open(tmp.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (tmpFd < 0) {
-      errs.push_back(errno);
-      why += "（" + PathShown(tmp) + ": " + FileErrorWords(errno) + "）";
-    } else {
-      made = tryIn(tmpFd, tmp, name_ + "." + FolderKey(PathOfDescriptor(dirFd_)));
+    // In a temporary folder the name tells whose backup it is: the file's name and its folder.
+    // $TMPDIR, unless others use the file and could not reach it there (a per-user temporary
+    // folder): then the system's shared one, where every user's open looks as well.
+    const std::string near = name_ + "." + FolderKey(PathOfDescriptor(dirFd_));
+    const bool othersUse = OthersUse(old);
+    std::string seen;  // the folder last looked at, links resolved
+    for (const std::string& tmp : {TemporaryFolder(), SharedTemporaryFolder()}) {
+      const int tmpFd = ::open(tmp.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (tmpFd < 0) {
+        const int err = errno;
+        errs.push_back(err);
+        why += "（" + PathShown(tmp) + ": " + FileErrorWords(err) + "）";
+        break;
+      }
+      const std::string real = PathOfDescriptor(tmpFd);
+      const bool again = real == seen;  // $TMPDIR is the shared folder: said already
+      seen = real;
+      if (!again && othersUse && !OpenToEveryone(real)) {
+        why += "（" + PathShown(tmp) + ": このファイルを読み書きできる他のユーザーが入れないフォルダです。）";
+        ::close(tmpFd);
+        continue;
+      }
+      if (!again) made = tryIn(tmpFd, tmp, near);
       ::close(tmpFd);
+      break;
     }
   }
   if (made < 0) return StoppedHere(error);

@@ -22,6 +22,7 @@ inline constexpr uint16_t kAclMask = 0x10;
 inline constexpr uint16_t kAclOther = 0x20;
 inline constexpr uint16_t kAclRead = 4;
 inline constexpr uint16_t kAclWrite = 2;
+inline constexpr uint16_t kAclSearch = 1;  // execute; for a folder, reaching the files in it
 
 struct AclEntry {
   uint16_t tag = 0;

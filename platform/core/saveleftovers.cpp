@@ -126,6 +126,8 @@ std::string TemporaryFolder() {
   return tmp && *tmp == '/' ? tmp : "/tmp";
 }
 
+std::string SharedTemporaryFolder() { return "/tmp"; }
+
 std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
   std::vector<SaveLeftover> out;
   const auto [folder, name] = Split(chartPath);
@@ -156,10 +158,15 @@ std::vector<SaveLeftover> FindSaveLeftovers(const std::string& chartPath) {
   }
   if (chart.known) {
     const std::string& n = places.back().second;
-    const std::string realFolder = Resolved(places.back().first), tmp = TemporaryFolder();
-    // A chart in the temporary folder itself has its backups found above already.
-    if (!realFolder.empty() && Resolved(tmp) != realFolder) {
-      const std::string key = "." + FolderKey(realFolder);
+    const std::string realFolder = Resolved(places.back().first), key = "." + FolderKey(realFolder);
+    // The opener's temporary folder, and the shared one, where the backup of a chart others use
+    // lies when its saver's temporary folder was out of their reach. A chart in one of them has
+    // its backups found above already.
+    std::vector<std::string> seen{realFolder};
+    for (const std::string& tmp : {TemporaryFolder(), SharedTemporaryFolder()}) {
+      const std::string real = Resolved(tmp);
+      if (realFolder.empty() || real.empty() || std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+      seen.push_back(real);
       Scan(
           tmp, chart, true,
           [&](const std::string& stem) {

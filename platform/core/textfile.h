@@ -59,7 +59,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // content, by the rules of AtomicFileWriter, with one difference: where the file is written in
 // place, no backup of its present bytes (what the cut-off save left) is made. The backup put back
 // is the way back should this write be cut off too, and no newer file can then be taken for the
-// content before the save. The backup stays; it is read a piece at a time.
+// content before the save. A backup tied to the file by its device and inode (the short names of
+// saveleftovers.h, which a long name takes) is put back in place, so that the file keeps that
+// inode and the backup stays the file's for the finder. The backup stays; it is read a piece at
+// a time.
 bool RestoreFromBackup(const std::string& path, const std::string& backup, std::string& error);
 
 // The steps of a write, in the order they happen, for the test seam below.
@@ -97,14 +100,17 @@ void SetWriteStopHookForTests(WriteStopHook hook);
 // it has other hard links, its attributes cannot be copied, or its folder is one the user may not
 // write - the file is written in place instead, and only after a whole backup of its old bytes is
 // on disk: beside it or, where that cannot be, in the temporary folder (saveleftovers.h names
-// both). Whoever may read the file may read the backup and no one may write it: the file's owner
-// (an ACL entry where the backup is the user's), its ACL's readers, and its group where the user
-// may give it (else the backup's group reads as others read the file). It is copied in bounded
-// memory and takes its name only when whole and flushed. Where no backup can be made the save is
-// refused and the file left as it was, the advice following the cause. Should the in-place write fail, the
-// backup's bytes are written back where they differ; the message says whether the file is
-// unchanged, holds its old bytes again, or where they are. The backup is removed once it is no
-// longer needed.
+// both). A file others may read or write has its backup where they can reach it and their open
+// looks: where $TMPDIR is out of their reach (a per-user folder), in the system's shared one, and
+// where that cannot take it either, the save is refused. While it is written the backup is the
+// user's alone, no one else may read or write it; once whole, whoever may read the file may read
+// the backup and no one may write it: the file's owner (an ACL entry where the backup is the
+// user's), its ACL's readers, and its group where the user may give it (else the backup's group
+// reads as others read the file). It is copied in bounded memory and takes its name only when
+// whole and flushed. Where no backup can be made the save is refused and the file left as it was,
+// the advice following the cause. Should the in-place write fail, the backup's bytes are written
+// back where they differ; the message says whether the file is unchanged, holds its old bytes
+// again, or where they are. The backup is removed once it is no longer needed.
 //
 // Until Commit succeeds the old file holds its old bytes (in place: holds them again); a writer
 // that is destroyed or aborted without a successful Commit removes its temporary file or writes

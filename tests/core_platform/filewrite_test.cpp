@@ -653,6 +653,7 @@ TEST(FileWriter, NoInPlaceWriteWithoutAWholeBackup) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir dir, tmp;
     testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 01777), 0);  // one others reach, as /tmp: the chart is 0644
     const std::string old(c.oldSize, 'o');
     const std::string p = dir.Write("chart.nxl", old);
     ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
@@ -684,6 +685,7 @@ TEST(FileWriter, NoInPlaceWriteWithoutAWholeBackup) {
 TEST(FileWriter, AFullDiskKeepsTheBackupElsewhereOrRefuses) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   testsupport::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // temporary folders others reach, as /tmp
   const std::string disk = dir.Path("disk"), small = dir.Path("small"), roomy = dir.Path("roomy");
   for (const std::string& d : {disk, small, roomy}) ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
   if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "no tmpfs mount here";
@@ -758,39 +760,45 @@ std::vector<std::string> BackupsOf(const std::string& path) {
 // Putting back the backup of a cut-off save, itself cut off at any step, keeps no copy of the
 // damaged chart under a backup's name: the backup put back stays the one offered, and putting it
 // back again gives the old chart. In place (the chart still hard-linked) and by a replace (the
-// other name gone since).
+// other name gone since); under a short name and under one near the file system's limit, whose
+// backup is tied to the file by its device and inode: that tie holds through the restore, so the
+// next open still names the backup and finds the chart equal to it.
 TEST(FileWriter, PuttingABackupBackLeavesItTheOneWayBack) {
   using plat::WriteStep;
   const std::string old = "old chart text, longer than the new", fresh = "NEW";
-  for (const bool inPlace : {true, false}) {
-    for (const WriteStep step : {WriteStep::NewBytesBeingWritten, WriteStep::NewBytesWhole, WriteStep::Committed}) {
-      SCOPED_TRACE(std::string(inPlace ? "in place, step " : "replace, step ") +
-                   std::to_string(static_cast<int>(step)));
-      testsupport::TempDir dir, tmp;
-      testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
-      const std::string p = dir.Write("chart.nxl", old);
-      ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
-      std::string error;
-      {
-        StopAt stop(WriteStep::NewBytesBeingWritten);
-        EXPECT_FALSE(plat::WriteFileAtomic(p, fresh, error));
+  for (const std::string& name : {std::string("chart.nxl"), std::string(248, 'n') + ".nxl"}) {
+    for (const bool inPlace : {true, false}) {
+      for (const WriteStep step : {WriteStep::NewBytesBeingWritten, WriteStep::NewBytesWhole, WriteStep::Committed}) {
+        SCOPED_TRACE(std::to_string(name.size()) +
+                     (inPlace ? "-byte name, in place, step " : "-byte name, replace, step ") +
+                     std::to_string(static_cast<int>(step)));
+        testsupport::TempDir dir, tmp;
+        testsupport::ScopedEnv tmpdir("TMPDIR", tmp.path());
+        const std::string p = dir.Write(name, old);
+        ASSERT_EQ(::link(p.c_str(), dir.Path("link.nxl").c_str()), 0);
+        std::string error;
+        {
+          StopAt stop(WriteStep::NewBytesBeingWritten);
+          EXPECT_FALSE(plat::WriteFileAtomic(p, fresh, error));
+        }
+        ASSERT_EQ(dir.Read(name), fresh + old.substr(fresh.size()));
+        const std::vector<std::string> backup = BackupsOf(p);
+        ASSERT_EQ(backup.size(), 1u);
+        if (!inPlace) {
+          ASSERT_EQ(::unlink(dir.Path("link.nxl").c_str()), 0);
+        }
+        {
+          StopAt stop(step);
+          EXPECT_FALSE(plat::RestoreFromBackup(p, backup[0], error));
+        }
+        EXPECT_EQ(BackupsOf(p), backup);
+        EXPECT_EQ(testsupport::ReadAll(backup[0]), old);
+        ASSERT_TRUE(plat::RestoreFromBackup(p, backup[0], error)) << error;
+        EXPECT_EQ(dir.Read(name), old);
+        EXPECT_EQ(BackupsOf(p), backup);  // stays until the user removes it
+        EXPECT_TRUE(plat::SameContent(p, backup[0]));
+        EXPECT_EQ(StatOf(p).st_nlink, inPlace ? 2u : 1u);
       }
-      ASSERT_EQ(dir.Read("chart.nxl"), fresh + old.substr(fresh.size()));
-      const std::vector<std::string> backup = BackupsOf(p);
-      ASSERT_EQ(backup.size(), 1u);
-      if (!inPlace) {
-        ASSERT_EQ(::unlink(dir.Path("link.nxl").c_str()), 0);
-      }
-      {
-        StopAt stop(step);
-        EXPECT_FALSE(plat::RestoreFromBackup(p, backup[0], error));
-      }
-      EXPECT_EQ(BackupsOf(p), backup);
-      EXPECT_EQ(testsupport::ReadAll(backup[0]), old);
-      ASSERT_TRUE(plat::RestoreFromBackup(p, backup[0], error)) << error;
-      EXPECT_EQ(dir.Read("chart.nxl"), old);
-      EXPECT_EQ(BackupsOf(p), backup);  // stays until the user removes it
-      EXPECT_EQ(StatOf(p).st_nlink, inPlace ? 2u : 1u);
     }
   }
 }
@@ -904,6 +912,177 @@ TEST(FileWriter, TheBackupIsReadableByTheChartsOwnerAndReaders) {
     };
     for (const Who& who : c.readers) EXPECT_TRUE(reads(who)) << who.first;
     for (const Who& who : c.others) EXPECT_FALSE(reads(who)) << who.first;
+  }
+}
+
+// A chart others use, saved in place by a user who may not write its folder and whose $TMPDIR is
+// private (0700, as per-user temporary folders are): the backup lies in the shared temporary
+// folder, where the chart's owner, with a $TMPDIR of their own, is told of it, may read it and
+// put it back; nothing lies in the private folder. Where the shared folder cannot take it either
+// (here: the file-size limit), the save is refused before the chart is touched. Root only: other
+// users and an ACL.
+TEST(FileWriter, TheBackupOfAChartOthersUseLiesWhereTheyLook) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users need root";
+  constexpr uid_t kOwner = 4343;
+  testsupport::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string charts = dir.Path("charts"), saverTmp = dir.Path("saver-tmp"), ownerTmp = dir.Path("owner-tmp");
+  for (const auto& [folder, uid, mode] :
+       {std::tuple{charts, kOwner, 0755}, {saverTmp, kOther, 0700}, {ownerTmp, kOwner, 0700}}) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(folder.c_str(), uid, uid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+  }
+  const std::string old(8192, 'o'), p = charts + "/shared.nxl";
+  ASSERT_TRUE(testsupport::WriteAll(p, old));
+  ASSERT_EQ(::chown(p.c_str(), kOwner, kOwner), 0);
+  ASSERT_EQ(::chmod(p.c_str(), 0644), 0);
+  // owner rw, the saver rw, group r, mask rw, other r.
+  const uint16_t acl[] = {2,      0,      1,    6, 0xFFFF, 0xFFFF, 2,    6, kOther & 0xFFFF, kOther >> 16, 4, 4,
+                          0xFFFF, 0xFFFF, 0x10, 6, 0xFFFF, 0xFFFF, 0x20, 4, 0xFFFF,          0xFFFF};
+  if (::setxattr(p.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) != 0)
+    GTEST_SKIP() << "no ACLs on this file system";
+  const auto chartAcl = AclOf(p);
+  const mode_t chartMode = StatOf(p).st_mode;  // the group bits are the ACL's mask now
+  const std::string shared = plat::SharedTemporaryFolder();
+  const std::string stem = "shared.nxl." + plat::FolderKey(charts) + ".bak-";
+  // What this test leaves in the shared folder goes with it.
+  struct Sweep {
+    std::string folder, stem;
+    ~Sweep() {
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (Contains(e.path().filename().string(), stem)) std::filesystem::remove(e.path(), ec);
+    }
+  } sweep{shared, stem};
+  const auto saveAsTheSaver = [&](bool limited) {
+    return AsOtherUser([&] {
+      ::setenv("TMPDIR", saverTmp.c_str(), 1);
+      std::string error;
+      if (limited) {
+        plat::IgnoreFileSizeSignal();
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;  // the backup's 8192 bytes do not fit, the new 3 would
+        CHILD_CHECK(::setrlimit(RLIMIT_FSIZE, &small) == 0, 10);
+      }
+      CHILD_CHECK(!plat::WriteFileAtomic(p, "NEW", error), 1);
+      if (limited) {
+        CHILD_CHECK(Contains(error, saverTmp + ": このファイルを読み書きできる他のユーザーが入れないフォルダです。"),
+                    2);
+        CHILD_CHECK(Contains(error, shared + ": ファイルの大きさの上限を超えました。"), 3);
+        CHILD_CHECK(Contains(error, "保存しませんでした"), 4);
+        CHILD_CHECK(Contains(error, "ファイルは変更されていません。"), 5);
+      }
+      return 0;
+    });
+  };
+  EXPECT_EQ(saveAsTheSaver(true), 0);
+  EXPECT_EQ(testsupport::ReadAll(p), old);
+  EXPECT_TRUE(Names(saverTmp).empty());
+  EXPECT_TRUE(plat::FindSaveLeftovers(p).empty());
+
+  {
+    StopAt stop(plat::WriteStep::NewBytesBeingWritten);
+    EXPECT_EQ(saveAsTheSaver(false), 0);
+  }
+  EXPECT_EQ(testsupport::ReadAll(p), "NEW" + old.substr(3));
+  EXPECT_TRUE(Names(saverTmp).empty());
+  EXPECT_EQ(AsUser(kOwner, kOwner,
+                   [&] {
+                     ::setenv("TMPDIR", ownerTmp.c_str(), 1);
+                     const std::vector<plat::SaveLeftover> found = plat::FindSaveLeftovers(p);
+                     std::string error;
+                     CHILD_CHECK(found.size() == 1, 1);
+                     CHILD_CHECK(found[0].path.rfind(shared + "/" + stem, 0) == 0, 2);
+                     CHILD_CHECK(found[0].kind == plat::LeftoverKind::ContentBeforeSave, 3);
+                     CHILD_CHECK(testsupport::ReadAll(found[0].path) == old, 4);
+                     CHILD_CHECK(plat::RestoreFromBackup(p, found[0].path, error), 5);
+                     CHILD_CHECK(testsupport::ReadAll(p) == old, 6);
+                     CHILD_CHECK(plat::FindSaveLeftovers(p).size() == 1, 7);  // nothing removed
+                     return 0;
+                   }),
+            0);
+  const struct stat chart = StatOf(p);
+  EXPECT_EQ(chart.st_uid, kOwner);
+  EXPECT_EQ(chart.st_mode, chartMode);
+  EXPECT_EQ(AclOf(p), chartAcl);
+}
+
+// While the backup is written, under its hidden name, no one but its saver may write it, in a
+// setgid team folder whose default ACL lets the team write every new file: the chart has that
+// ACL, which the backup does not take. Once whole it has the rights it always had (its owner's
+// and readers' read, no one's write). A team member saves another's chart, and root a member's
+// hard-linked chart (the backup given to the chart's owner only once it is read-only). Root only.
+TEST(FileWriter, ABackupBeingWrittenIsItsSaversAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users need root";
+  constexpr uid_t kMember = 4346;
+  const struct {
+    const char* name;
+    uid_t saver, owner;
+    bool linked;  // so that root writes it in place
+  } cases[] = {
+      {"a team member's save of another's chart", kOther, 0, false},
+      {"root's save of a member's hard-linked chart", 0, kMember, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string team = dir.Path("team");
+    ASSERT_EQ(::mkdir(team.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(team.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+    // user rwx, group rwx, group kTeam rwx, mask rwx, other r-x.
+    const uint16_t acl[] = {2, 0,     1, 7,    0xFFFF, 0xFFFF, 4,      7,    0xFFFF, 0xFFFF, 8,
+                            7, kTeam, 0, 0x10, 7,      0xFFFF, 0xFFFF, 0x20, 5,      0xFFFF, 0xFFFF};
+    if (::setxattr(team.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) != 0)
+      GTEST_SKIP() << "no ACLs on this file system";
+    const std::string p = team + "/team.nxl";
+    std::string error;
+    ASSERT_TRUE(plat::WriteFileAtomic(p, "old", error)) << error;
+    ASSERT_EQ(::chown(p.c_str(), c.owner, kTeam), 0);
+    ASSERT_EQ(MaskOf(p), 6u);  // the team may write the chart
+    if (c.linked) {
+      ASSERT_EQ(::link(p.c_str(), (team + "/link.nxl").c_str()), 0);
+    }
+    for (const plat::WriteStep step : {plat::WriteStep::BackupBeingWritten, plat::WriteStep::BackupWhole}) {
+      StopAt stop(step);
+      EXPECT_EQ(AsUser(c.saver, c.saver,
+                       [&] {
+                         CHILD_CHECK(!plat::WriteFileAtomic(p, "new", error), 1);
+                         return 0;
+                       }),
+                0);
+    }
+    std::string hidden, whole;
+    for (const std::string& n : Names(team)) {
+      if (n.rfind(".team.nxl.bak-", 0) == 0) hidden = team + "/" + n;
+      if (n.rfind("team.nxl.bak-", 0) == 0) whole = team + "/" + n;
+    }
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_FALSE(whole.empty());
+    const struct stat being = StatOf(hidden), done = StatOf(whole);
+    EXPECT_EQ(being.st_uid, c.saver);
+    EXPECT_EQ(being.st_mode & 077, 0u);  // with an ACL, the group bits are its mask
+    for (const uid_t who : {kMember, kOther}) {
+      if (who == c.saver) continue;
+      EXPECT_EQ(AsUser(who, kTeam,
+                       [&] {
+                         const int fd = ::open(hidden.c_str(), O_WRONLY | O_CLOEXEC);
+                         if (fd < 0) return 0;
+                         ::close(fd);
+                         return 1;
+                       }),
+                0)
+          << who;
+    }
+    EXPECT_EQ(testsupport::ReadAll(hidden), "old");
+    EXPECT_EQ(done.st_uid, c.saver == 0 ? c.owner : c.saver);
+    EXPECT_EQ(done.st_gid, kTeam);
+    EXPECT_EQ(done.st_mode & 07777, 0444u);
+    EXPECT_EQ(MaskOf(whole), 4u);
+    EXPECT_EQ(testsupport::ReadAll(p), "old");
   }
 }
 
