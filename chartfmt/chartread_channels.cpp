@@ -563,12 +563,11 @@ bool Reader::StoreTempo(std::string_view data, int m) {
     if (CodeValue(data, i, testMode, test) < 1) continue;
     const int t = tick(i);
     const auto v = static_cast<int16_t>(CodeValue(data, i, 1, hex));
-    const int16_t was = cell.Obj[t];
+    const int16_t was = cell.Obj.Set(t, v);
     if (watch)
       Land(key, book, t, was != 0, CodePlace(i, data.size()), v != 0, false, was == v);
     else if (was != 0 && was != v)
       CountOverwritten(1);
-    cell.Obj[t] = v;
     ++stored;
   }
   if (watch && CutShort(data.size()) && CodeValue(data, n, testMode, test) >= 1)
@@ -616,6 +615,7 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
   int64_t stored = 0;
   const bool exact = ExactSlots(d);
   const bool watch = WatchLine(exact);
+  bool countMerge = false;
   if (table && exact) {
     // The usual line: whole codes whose count divides the measure, where both tick rules give
     // code i the tick i * 192 / n, a different one for each code.
@@ -630,18 +630,16 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
     }
     stored = static_cast<int64_t>(k);
     // Each code stands at its place; only a layer with a book can lose or regain an object.
-    LayerBook* book = watch ? BookOf(key) : nullptr;
-    if (book)
+    // Without a book every object of the layer stands on its own place: a tick the line finds
+    // taken held an earlier line's object at the same place, which the line replaces (an equal
+    // one loses nothing); the merge counts them.
+    if (LayerBook* book = watch ? BookOf(key) : nullptr) {
       for (size_t j = 0; j < k; ++j)
         Land(key, book, line[j].Tick, layer[line[j].Tick] != 0, Place{line[j].Tick, kTicksPerMeasure}, true, false,
              layer[line[j].Tick] == line[j].Value);
-    // Without a book every object of the layer stands on its own place: a tick the line finds
-    // taken held an earlier line's object at the same place, which the line replaces (an equal
-    // one loses nothing).
-    const size_t replaced = layer.Merge(line, k);
-    if (!book) CountOverwritten(static_cast<int64_t>(replaced));
-    bits |= acc;
-    return stored;
+    } else {
+      countMerge = true;
+    }
   } else {
     // Ticks rise with the code, but several codes may land on one tick: the last one stands.
     const size_t n = CodeCount(d);
@@ -668,7 +666,8 @@ int64_t Reader::StoreCodes(uint64_t key, CellLayer& layer, std::string_view data
     if (watch && CutShort(d) && CodeValue(data, n, mode, table) >= 1)
       Land(key, book, PlaceTicks::kNoTick, false, CodePlace(n, d), false);
   }
-  layer.Merge(line, k);
+  const size_t replaced = layer.Merge(line, k);
+  if (countMerge) CountOverwritten(static_cast<int64_t>(replaced));
   bits |= acc;
   return stored;
 }
@@ -699,12 +698,11 @@ bool Reader::StoreGroup(const ChannelEntry& e, std::string_view data, int m) {
   // Stores v on tick t of the group's lane j, counting what that moves or loses.
   auto store = [&](int j, int t, size_t i, int v) {
     CellLayer& layer = Cell(gt.Lane + j, m).Obj;
-    const int16_t was = layer[t];
+    const int16_t was = layer.Set(t, static_cast<int16_t>(v));
     if (watch)
       Land(LayerKey(gt.Lane + j, m, false), book[j], t, was != 0, CodePlace(i, data.size()), true, false, was == v);
     else if (was != 0 && was != v)  // the codes of a line without a book stand on ticks of their own
       CountOverwritten(1);
-    layer[t] = static_cast<int16_t>(v);
   };
   for (size_t i = 0; i < n; ++i) {
     const int v = CodeValue(data, i, mode, table);

@@ -102,7 +102,7 @@ int16_t CellLayer::Get(size_t t) const {
   return it != e && it->Tick == t ? it->Value : int16_t{0};
 }
 
-void CellLayer::Set(size_t t, int16_t v) {
+int16_t CellLayer::Set(size_t t, int16_t v) {
   assert(t < kCellSlots);
   const auto tick = static_cast<uint8_t>(t);
   Entry* b = Data();
@@ -110,16 +110,17 @@ void CellLayer::Set(size_t t, int16_t v) {
   if (n_ != 0 && b[n_ - 1].Tick >= tick) {
     it = const_cast<Entry*>(FirstAtOrAfter(b, b + n_, t));
     if (it->Tick == tick) {
+      const int16_t was = it->Value;
       if (v != 0) {
         it->Value = v;
       } else {
         std::memmove(it, it + 1, static_cast<size_t>(b + n_ - it - 1) * sizeof(Entry));
         --n_;
       }
-      return;
+      return was;
     }
   }
-  if (v == 0) return;
+  if (v == 0) return 0;
   const size_t at = static_cast<size_t>(it - b);
   if (n_ == cap_) {
     Regrow(std::min<size_t>(kCellSlots, std::max<size_t>(2 * cap_, 8)));
@@ -128,6 +129,7 @@ void CellLayer::Set(size_t t, int16_t v) {
   std::memmove(b + at + 1, b + at, (n_ - at) * sizeof(Entry));
   b[at] = Entry{tick, v};
   ++n_;
+  return 0;
 }
 
 size_t CellLayer::Merge(const Entry* in, size_t n) {

@@ -91,7 +91,8 @@ class CellLayer {
   static constexpr size_t size() { return kCellSlots; }
 
   int16_t Get(size_t t) const;
-  void Set(size_t t, int16_t v);
+  // Writes v on tick t and returns the value the tick held.
+  int16_t Set(size_t t, int16_t v);
   // The ticks that hold a value, in tick order (no entry holds 0).
   EntryList Entries() const { return {Data(), n_}; }
   bool Any() const { return n_ != 0; }
