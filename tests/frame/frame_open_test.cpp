@@ -163,6 +163,7 @@ TEST_F(FrameTest, FileOpenReadsEachSampleWithItsOwnScriptWhateverTheFileType) {
       Pump();
       const int16_t w = g_CurWin;
       EXPECT_EQ(g_Docs[w].ScriptNo, CandidateScripts(FileExtension(path)).at(0));
+      EXPECT_EQ(g_Docs[w].Dirty, 0);
       Frame().SetDirty();
       Frame().QuerySaveAs();
       EXPECT_EQ(testsupport::ReadAll(path), testsupport::ReadAll(Sample(sample)));
