@@ -48,8 +48,36 @@ bool IsTar(const Bytes& b) {
   return stored == sum || static_cast<int32_t>(stored) == signedSum;
 }
 
+// A ZIP local file header at at: the version needed to extract (up to 6.3), a known method (a
+// high byte of zero), and the header with its name (one byte or more) and extra field within the
+// file.
+bool ZipEntryHolds(const Bytes& b, size_t at) {
+  const uint32_t method = b.Le16(at + 8), name = b.Le16(at + 26), extra = b.Le16(at + 28);
+  return b.Has(at, "PK\x03\x04") && b.At(at + 4) <= 63 && (method <= 20 || (method >= 93 && method <= 99)) &&
+         name != 0 && at + 30 + name + extra <= b.s.size();
+}
+
+// ZIP: a local file header, also behind the marker of a spanned archive; or the end of the central
+// directory of an empty archive, which ends the file (its comment's length tells where).
+bool ZipHolds(const Bytes& b) {
+  if (b.Has(0, "PK\x05\x06"))
+    return b.Le16(8) == 0 && b.Le16(10) == 0 && b.Le32(12) == 0 && 22 + b.Le16(20) == b.s.size();
+  return ZipEntryHolds(b, b.Has(0, "PK\x07\x08") ? 4 : 0);
+}
+
+// gzip: method 8 (deflate), then flags with the reserved bits clear, the time and the extra flags
+// (0, 2 or 4: a control byte where text has a letter), and room for the 8-byte trailer.
+bool GzipHolds(const Bytes& b) {
+  const uint32_t extra = b.At(8);
+  return (b.At(3) & 0xE0) == 0 && (extra == 0 || extra == 2 || extra == 4) && b.s.size() >= 18;
+}
+
 Signature ArchiveKind(const Bytes& b) {
-  if (b.Has(0, "PK\x03\x04") || b.Has(0, "PK\x05\x06") || b.Has(0, "PK\x07\x08")) return Named("ZIP の圧縮");
+  // ZIP and gzip: a start of letters and control bytes that a line of a few bytes spells; a chart
+  // behind it outweighs it unless the header holds together.
+  if (b.Has(0, "PK\x03\x04") || b.Has(0, "PK\x05\x06") || b.Has(0, "PK\x07\x08"))
+    return {Named("ZIP の圧縮"), !ZipHolds(b)};
+  if (b.Has(0, "\x1F\x8B\x08")) return {Named("gzip の圧縮"), !GzipHolds(b)};
   // 7z: the signature (letters, half-width kana and one control byte: a title line can spell
   // it), version 0.x and the start header's CRC over the 20 bytes behind it; a chart behind a
   // whole header still outweighs it.
@@ -58,7 +86,6 @@ Signature ArchiveKind(const Bytes& b) {
     return {Named("7z の圧縮"), true};
   if (b.Has(0, std::string_view("Rar!\x1A\x07\x00", 7)) || b.Has(0, std::string_view("Rar!\x1A\x07\x01\x00", 8)))
     return Named("RAR の圧縮");
-  if (b.Has(0, "\x1F\x8B\x08")) return Named("gzip の圧縮");
   // xz: the magic with its NUL, then the stream flags (a zero byte and a check type).
   if (b.Has(0, std::string_view("\xFD"
                                 "7zXZ\0\0",

@@ -117,6 +117,15 @@ uint32_t MpegFrame(const Bytes& b, size_t i, uint32_t same = 0) {
   return (layer == 1 && !v1 ? 72 : 144) * kbps * 1000 / sr + pad;
 }
 
+// An ID3v2 tag that holds together: only the flags its version defines (2.2: two, 2.3: three,
+// 2.4: four, the last a footer), and the tag, with its footer, within the file.
+bool Id3Holds(const Bytes& b) {
+  const uint32_t version = b.At(3), flags = b.At(5);
+  const uint32_t defined = version == 2 ? 0xC0 : version == 3 ? 0xE0 : 0xF0;
+  const uint64_t size = uint64_t{b.At(6)} << 21 | b.At(7) << 14 | b.At(8) << 7 | b.At(9);
+  return (flags & ~defined) == 0 && 10 + size + (version == 4 && (flags & 0x10) ? 10 : 0) <= b.s.size();
+}
+
 }  // namespace
 
 Signature SoundSignature(const Bytes& b) {
@@ -125,10 +134,12 @@ Signature SoundSignature(const Bytes& b) {
   if (b.Has(0, std::string_view("OggS\0", 5)) && b.At(5) <= 7) return Named("Ogg の音声");
   if (b.Has(0, "fLaC") && (b.At(4) & 0x7F) == 0 && b.Has(5, std::string_view("\0\0\x22", 3)))
     return Named("FLAC の音声");
-  // MP3: an ID3 tag (version 2 to 4, its size in four 7-bit bytes) or two frames in a row.
+  // MP3: an ID3 tag (version 2 to 4, its size in four 7-bit bytes) or two frames in a row. The
+  // tag's start is letters and two bytes a line can spell; a chart behind it outweighs it unless
+  // the tag holds together (see Id3Holds).
   if (b.Has(0, "ID3") && b.At(3) - 2 <= 2 && b.At(4) != 0xFF && b.s.size() >= 10 &&
       ((b.At(6) | b.At(7) | b.At(8) | b.At(9)) & 0x80) == 0)
-    return Named("MP3 の音声");
+    return {Named("MP3 の音声"), !Id3Holds(b)};
   if (const uint32_t len = MpegFrame(b, 0); len != 0 && MpegFrame(b, len, b.Be32(0) >> 8) != 0)
     return Named("MP3 の音声");
   if (b.Has(0, std::string_view("MThd\0\0\0\x06", 8))) return Named("MIDI の曲");

@@ -9,6 +9,7 @@
 #include "chartfmt/chartio.h"
 #include "chartfmt/chartread.h"
 #include "reader_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -73,6 +74,53 @@ const std::string k7zStart =
 // A VOC header: its size, version 1.10 and the version's check word.
 const std::string kVocStart = "Creative Voice File\x1A"s + Le(26, 2) + Le(0x010A, 2) + Le(0x1129, 2);
 
+// Small files of the kinds whose start a chart's first line can spell, each with a header that
+// holds together, and a chart where the kind carries text: a file of that kind that holds chart
+// lines is still that kind.
+// A JPEG picture: the start of image, first (the JFIF or Exif segment), a comment segment holding
+// a chart, a quantization table, the frame, the scan and the end of image.
+std::string Jpeg(const std::string& first) {
+  auto segment = [](char marker, const std::string& body) {
+    return "\xFF"s + marker + Be(static_cast<uint32_t>(body.size() + 2), 2) + body;
+  };
+  return "\xFF\xD8"s + first + segment('\xFE', kChart) + segment('\xDB', '\0' + Coded(64)) +
+         segment('\xC0', "\x08\0\x10\0\x10\x01\x01\x11\0"s) + segment('\xDA', "\x01\x01\0\0\x3F\0"s) + Coded(200) +
+         "\xFF\xD9"s;
+}
+const std::string kJfif = "\xFF\xE0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0"s;
+const std::string kExif = "\xFF\xE1"s + Be(22, 2) + "Exif\0\0"s + "II*\0"s + Le(8, 4) + Le(0, 2) + Le(0, 4);
+// A gzip file of one member with its name and a comment that holds a chart: the header (extra
+// flags 2, made on Unix), the coded data and the trailer.
+std::string Gzip() {
+  return "\x1F\x8B\x08\x18"s + Le(1700000000, 4) + "\x02\x03"s + "chart.cht"s + '\0' + kChart + '\0' + Coded(200) +
+         Le(0x12345678, 4) + Le(1000, 4);
+}
+// A ZIP archive holding a chart as it stands (stored): the local header, the chart, the central
+// directory's entry and its end.
+std::string Zip() {
+  const std::string name = "chart.cht";
+  const auto size = static_cast<uint32_t>(kChart.size());
+  const std::string fields = Le(0, 2) + Le(0, 2) + Le(0x6000, 2) + Le(0x5721, 2) + Le(0x1B2C3D4E, 4) + Le(size, 4) +
+                             Le(size, 4) + Le(static_cast<uint32_t>(name.size()), 2) + Le(0, 2);
+  const std::string local = "PK\x03\x04"s + Le(10, 2) + fields + name + kChart;
+  const std::string central = "PK\x01\x02"s + Le(0x031E, 2) + Le(10, 2) + fields + Le(0, 2) + Le(0, 2) + Le(0, 2) +
+                              Le(0x81A40000, 4) + Le(0, 4) + name;
+  return local + central + "PK\x05\x06"s + Le(0, 4) + Le(1, 2) + Le(1, 2) +
+         Le(static_cast<uint32_t>(central.size()), 4) + Le(static_cast<uint32_t>(local.size()), 4) + Le(0, 2);
+}
+// An MP3 sound: an ID3v2.3 tag whose comment frame holds a chart, and padding; then two MPEG-1
+// layer III frames (417 bytes at 128 kbit/s and 44.1 kHz).
+std::string Mp3() {
+  const std::string comment = "\0eng\0"s + kChart;  // coding, language, no description
+  const std::string tag =
+      "COMM" + Be(static_cast<uint32_t>(comment.size()), 4) + "\0\0"s + comment + std::string(64, '\0');
+  const auto n = static_cast<uint32_t>(tag.size());
+  std::string size;
+  for (int shift : {21, 14, 7, 0}) size += static_cast<char>(n >> shift & 0x7F);
+  const std::string frame = "\xFF\xFB\x90\x64"s + Coded(413);
+  return "ID3\x03\0\0"s + size + tag + frame + frame;
+}
+
 // Lines of a chart as a text editor with colours leaves them: comments between escape codes.
 std::string ColouredComments(size_t bytes) {
   std::string out;
@@ -105,10 +153,12 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
                           "fmt \xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\xD4\x30\x8A"s + Le(40, 4) + Le(0, 4) + Le(1, 2) +
                           Le(2, 2) + Le(48000, 4) + Le(192000, 4) + Le(4, 2) + Le(16, 2) + Coded(300);
   const std::string farChart = ColouredComments(100 * 1024) + kChart;
+  const std::string sample = testsupport::ReadAll(std::string(MIRKAN_SOURCE_DIR) + "/samples/simple_sample.s4k");
   const struct {
     const char* name;
     std::string bytes;
-    const char* reason;  // the whole message, or empty: the text reads
+    const char* reason;          // the whole message, or empty: the text reads
+    std::string chart = kChart;  // what a text that reads holds, read as it reads alone
   } cases[] = {
       // Pictures.
       {"GIF 9000 pixels wide", gif9000, "GIF の画像ファイル（9000×300）で、譜面のテキストではありません"},
@@ -120,6 +170,8 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"TGA", tga, "TGA の画像ファイル（2×2）で、譜面のテキストではありません"},
       {"PCX", pcx, "PCX の画像ファイル（64×32）で、譜面のテキストではありません"},
       {"PSD", psd, "PSD の画像ファイル（640×480）で、譜面のテキストではありません"},
+      {"JPEG with a chart in its comment", Jpeg(kJfif), "JPEG の画像ファイルで、譜面のテキストではありません"},
+      {"JPEG of a camera", Jpeg(kExif), "JPEG の画像ファイルで、譜面のテキストではありません"},
       {"binary PPM", "P6\n# made by hand\n2 1\n255\n" + Coded(6),
        "PPM の画像ファイル（2×1）で、譜面のテキストではありません"},
       {"binary PGM of light grey", "P5 2 2 255\n\xC8\xC8\xC8\xC8"s,
@@ -147,11 +199,15 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"AU", ".snd"s + Be(24, 4) + Be(0xFFFFFFFF, 4) + Be(3, 4) + Be(8000, 4) + Be(1, 4) + Coded(200),
        "AU の音声ファイルで、譜面のテキストではありません"},
       {"VOC", kVocStart + Coded(200), "VOC の音声ファイルで、譜面のテキストではありません"},
+      {"MP3 with a chart in its tag", Mp3(), "MP3 の音声ファイルで、譜面のテキストではありません"},
       // Archives, fonts, documents.
       {"7z", k7zStart + Coded(200), "7z の圧縮ファイルで、譜面のテキストではありません"},
       {"an empty 7z archive", "7z\xBC\xAF\x27\x1C\0\x04\x8D\x9B\xD5\x0F"s + std::string(20, '\0'),
        "7z の圧縮ファイルで、譜面のテキストではありません"},
       {"tar", Tar(), "tar のアーカイブファイルで、譜面のテキストではありません"},
+      {"ZIP holding a chart as it stands", Zip(), "ZIP の圧縮ファイルで、譜面のテキストではありません"},
+      {"ZIP of a spanned archive", "PK\x07\x08" + Zip(), "ZIP の圧縮ファイルで、譜面のテキストではありません"},
+      {"gzip with a chart in its comment", Gzip(), "gzip の圧縮ファイルで、譜面のテキストではありません"},
       {"xz",
        "\xFD"
        "7zXZ\0\0\x04"s +
@@ -216,6 +272,14 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       // Whole headers of those, with a chart behind them: the chart lines outweigh them.
       {"a VOC header and a chart", kVocStart + "\r\n" + kChart, ""},
       {"a 7z start header and a chart", k7zStart + "\r\n" + kChart, ""},
+      // A first line of a few bytes that start a JPEG, gzip, ZIP or ID3 tag, and a chart behind it.
+      {"the JPEG start", "\xFF\xD8\xFF\xE0\r\n" + sample, "", sample},
+      {"the gzip start", "\x1F\x8B\x08\r\n" + sample, "", sample},
+      {"the ZIP start", "PK\x03\x04\r\n" + sample, "", sample},
+      {"the start of an empty ZIP archive", "PK\x05\x06\r\n" + sample, "", sample},
+      {"the start of a spanned ZIP archive", "PK\x07\x08\r\n" + sample, "", sample},
+      {"the ID3 start", "ID3\x03\0\r\n"s + sample, "", sample},
+      {"the ID3 start, version 2.4, and a note", "ID3\x04\0 tagged\r\n"s + sample, "", sample},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,7 +287,13 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
     const mk::ChartReadResult r = mk::ReadChartText(d, c.bytes, mk::ChartCoding::Ansi, false);
     if (*c.reason == '\0') {
       EXPECT_TRUE(r.ok) << mk::ChartReadMessage(r);
-      EXPECT_EQ(d.Title, "t");
+      mk::DocData alone = readerfix::StandardScript().Build(3);
+      ASSERT_TRUE(mk::ReadChartText(alone, c.chart, mk::ChartCoding::Ansi, false).ok);
+      EXPECT_FALSE(alone.Title.empty());
+      EXPECT_EQ(d.Title, alone.Title);
+      EXPECT_EQ(d.Bpm, alone.Bpm);
+      EXPECT_EQ(d.Wav, alone.Wav);
+      EXPECT_EQ(d.ObjReadCount, alone.ObjReadCount);
       continue;
     }
     EXPECT_FALSE(r.ok);
