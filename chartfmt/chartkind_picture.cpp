@@ -47,15 +47,19 @@ std::string IconKind(const Bytes& b) {
   return Named(ico ? "ICO のアイコン" : "CUR のカーソル", Size(w, h));
 }
 
-// TIFF: the byte order's mark, 42 (or 43 for BigTIFF) and the first directory's offset past the
-// header.
-std::string TiffKind(const Bytes& b) {
+// TIFF: the byte order's mark, 42 and the first directory's offset past the header, or BigTIFF's
+// 43 and the size of its offsets, 8. A chart behind the four bytes of the first outweighs them
+// unless the directory (an entry count of one or more, the entries of 12 bytes and the next
+// directory's offset) lies within the file.
+Signature TiffKind(const Bytes& b) {
   const bool le = b.Has(0, "II"), be = b.Has(0, "MM");
   if (!le && !be) return {};
   const uint32_t version = le ? b.Le16(2) : b.Be16(2);
   const uint32_t field = le ? b.Le32(4) : b.Be32(4);
-  if ((version == 42 && field >= 8) || (version == 43 && field == 8)) return Named("TIFF の画像");
-  return {};
+  if (version == 43 && field == 8) return Named("TIFF の画像");
+  if (version != 42 || field < 8) return {};
+  const uint32_t entries = le ? b.Le16(field) : b.Be16(field);
+  return {Named("TIFF の画像"), !(entries != 0 && uint64_t{field} + 2 + 12ull * entries + 4 <= b.s.size())};
 }
 
 // PSD and PSB: version 1 or 2, six zero bytes, 1 to 56 channels, a size and a depth.
@@ -159,7 +163,10 @@ Signature PictureSignature(const Bytes& b) {
   // JPEG: the start of image and a segment's marker, which a line of a few bytes spells; a chart
   // behind them outweighs them unless the segment holds together (see JpegHolds).
   if (b.Has(0, "\xFF\xD8\xFF")) return {Named("JPEG の画像"), !JpegHolds(b)};
-  for (auto kind : {GifKind, IconKind, TiffKind, PsdKind, PcxKind})
+  for (auto kind : {GifKind, IconKind})
+    if (std::string why = kind(b); !why.empty()) return why;
+  if (Signature tiff = TiffKind(b); !tiff.why.empty()) return tiff;
+  for (auto kind : {PsdKind, PcxKind})
     if (std::string why = kind(b); !why.empty()) return why;
   if (Signature netpbm = NetpbmKind(b); !netpbm.why.empty()) return netpbm;
   return TgaKind(b);

@@ -121,6 +121,45 @@ std::string Mp3() {
   return "ID3\x03\0\0"s + size + tag + frame + frame;
 }
 
+// Whole headers of the other kinds whose start is a few bytes, each as its writer makes it (and
+// nothing of what a file holds behind it): a chart behind one of them is no chart.
+const std::string kTiffHead = "II*\0"s + Le(8, 4) + Le(1, 2) + Le(256, 2) + Le(3, 2) + Le(1, 4) + Le(16, 4) + Le(0, 4);
+const std::string kMidiHead = "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk"s + Be(4, 4) + "\0\xFF\x2F\0"s;
+// An Ogg page of a Vorbis stream's first header, with its CRC.
+const std::string kOggHead = "OggS\0\x02"s + std::string(8, '\0') + Le(0x1234, 4) + Le(0, 4) + Le(0x0175CAB5, 4) +
+                             "\x01\x1E\x01vorbis\0\0\0\0\x02\x44\xAC\0\0\0\0\0\0\0\xEE\x02\0\0\0\0\0\xB8\x01"s;
+// FLAC: the stream information (4096 samples a block, 44.1 kHz stereo, 16 bits), then a frame.
+const std::string kFlacHead = "fLaC\x80\0\0\x22\x10\0\x10\0\0\0\x0E\0\x10\0\x0A\xC4\x42\xF0\0\0\0\0"s +
+                              std::string(16, '\x5A') + "\xFF\xF8\x69\x08\0"s;
+const std::string kMpegPack = "\0\0\x01\xBA\x44\0\x04\0\x04\x01\x01\x89\xC3\xF8\0\0\x01\xBB"s;
+const std::string kMpegSequence = "\0\0\x01\xB3\x14\0\xF0\x13\xFF\xFF\xE0\0\0\0\x01\xB8"s;
+const std::string kMp4Head =
+    "\0\0\0\x18"
+    "ftypisom"s +
+    Be(512, 4) + "isomavc1" + Be(8, 4) + "free";
+const std::string kAsfHead =
+    "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s + Le(30, 4) + Le(0, 4) + Le(0, 4) + "\x01\x02";
+const std::string kWave64Guids = "riff\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\0\0"s;
+const std::string kRar4Head = "Rar!\x1A\x07\0\xCF\x90\x73\0\0\x0D\0\0\0\0\0\0\0"s;
+const std::string kRar5Head = "Rar!\x1A\x07\x01\0"s + Le(0x32331AC5, 4) + "\x03\x01\0\0"s;
+const std::string kXzHead =
+    "\xFD"
+    "7zXZ\0\0\x04\xE6\xD6\xB4\x46"s;
+const std::string kEmptyBzip2 = "BZh9\x17\x72\x45\x38\x50\x90\0\0\0\0"s;
+// Zstandard: a frame of one raw block of five bytes.
+const std::string kZstdFrame = "\x28\xB5\x2F\xFD\x20\x05\x29\0\0hello"s;
+const std::string kSfntDir = "\0\1\0\0"s + Be(9, 2) + Be(128, 2) + Be(3, 2) + Be(16, 2);
+const std::string kTtcHead = "ttcf\0\1\0\0"s + Be(1, 4) + Be(16, 4) + kSfntDir;
+// A catalogue of the header entry alone: its tables and strings.
+const std::string kMoHead = Le(0x950412DE, 4) + Le(0, 4) + Le(1, 4) + Le(28, 4) + Le(36, 4) + Le(0, 4) + Le(0, 4) +
+                            Le(0, 4) + Le(44, 4) + Le(9, 4) + Le(45, 4) + "\0Language:\0"s;
+// A 64-bit program's header.
+const std::string kElfHead =
+    "\x7F"
+    "ELF\x02\x01\x01\0"s +
+    std::string(8, '\0') + Le(2, 2) + Le(0x3E, 2) + Le(1, 4) + Le(0x401000, 4) + Le(0, 4) + Le(64, 4) + Le(0, 4) +
+    std::string(8, '\0') + Le(0, 4) + Le(64, 2) + Le(56, 2) + Le(0, 2) + Le(64, 2) + Le(0, 2) + Le(0, 2);
+
 // Lines of a chart as a text editor with colours leaves them: comments between escape codes.
 std::string ColouredComments(size_t bytes) {
   std::string out;
@@ -236,6 +275,46 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"gettext catalogue", mo + Coded(100), "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
       {"gettext catalogue, big end first", moBe + Coded(100),
        "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
+      // The other starts of a few bytes, behind whole headers: a chart behind them does not outweigh them.
+      {"TIFF's directory, then a chart", kTiffHead + "\r\n" + kChart,
+       "TIFF の画像ファイルで、譜面のテキストではありません"},
+      {"a MIDI header and track, then a chart", kMidiHead + "\r\n" + kChart,
+       "MIDI の曲ファイルで、譜面のテキストではありません"},
+      {"an Ogg page, then a chart", kOggHead + "\r\n" + kChart, "Ogg の音声ファイルで、譜面のテキストではありません"},
+      {"FLAC's stream information and a frame, then a chart", kFlacHead + "\r\n" + kChart,
+       "FLAC の音声ファイルで、譜面のテキストではありません"},
+      {"an MPEG pack header, then a chart", kMpegPack + "\r\n" + kChart,
+       "MPEG の動画ファイルで、譜面のテキストではありません"},
+      {"an MPEG sequence header, then a chart", kMpegSequence + "\r\n" + kChart,
+       "MPEG の動画ファイルで、譜面のテキストではありません"},
+      {"MP4's file type box and the next, then a chart", kMp4Head + "\r\n" + kChart,
+       "MP4 の動画ファイルで、譜面のテキストではありません"},
+      {"an ASF header object, then a chart", kAsfHead + "\r\n" + kChart,
+       "WMV/ASF の動画ファイルで、譜面のテキストではありません"},
+      {"Wave64's header of the file's size, then a chart",
+       kWave64Guids + Le(static_cast<uint32_t>(40 + 2 + kChart.size()), 4) + Le(0, 4) +
+           "wave\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A\r\n"s + kChart,
+       "Wave64 の音声ファイルで、譜面のテキストではありません"},
+      {"a RAR 4 main header, then a chart", kRar4Head + "\r\n" + kChart,
+       "RAR の圧縮ファイルで、譜面のテキストではありません"},
+      {"a RAR 5 main header, then a chart", kRar5Head + "\r\n" + kChart,
+       "RAR の圧縮ファイルで、譜面のテキストではありません"},
+      {"xz's stream header, then a chart", kXzHead + "\r\n" + kChart,
+       "xz の圧縮ファイルで、譜面のテキストではありません"},
+      {"an empty bzip2 stream, then a chart", kEmptyBzip2 + "\r\n" + kChart,
+       "bzip2 の圧縮ファイルで、譜面のテキストではありません"},
+      {"a Zstandard frame, then a chart", kZstdFrame + "\r\n" + kChart,
+       "Zstandard の圧縮ファイルで、譜面のテキストではありません"},
+      {"a font collection's header and font, then a chart", kTtcHead + "\r\n" + kChart,
+       "TrueType のフォントファイル（コレクション）で、譜面のテキストではありません"},
+      {"a WOFF header of the file's size, then a chart",
+       "wOFF\0\1\0\0"s + Be(static_cast<uint32_t>(44 + 2 + kChart.size()), 4) + Be(1, 2) + Be(0, 2) + Be(600, 4) +
+           std::string(24, '\0') + "\r\n" + kChart,
+       "WOFF のフォントファイルで、譜面のテキストではありません"},
+      {"a gettext catalogue, then a chart", kMoHead + "\r\n" + kChart,
+       "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
+      {"a program's header, then a chart", kElfHead + "\r\n" + kChart,
+       "ELF の実行ファイル（プログラム）で、譜面のテキストではありません"},
       // No signature: not text, and called no kind.
       {"compressed bytes without a header", Coded(4000), "テキストではないファイルで、譜面のテキストではありません"},
       {"the 7z start with a CRC that does not agree", k7zStart.substr(0, 8) + "\x89" + k7zStart.substr(9) + Coded(200),
@@ -280,6 +359,26 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"the start of a spanned ZIP archive", "PK\x07\x08\r\n" + sample, "", sample},
       {"the ID3 start", "ID3\x03\0\r\n"s + sample, "", sample},
       {"the ID3 start, version 2.4, and a note", "ID3\x04\0 tagged\r\n"s + sample, "", sample},
+      // The same for the other starts of a few bytes.
+      {"the little-endian TIFF start", "II*\0\r\n"s + sample, "", sample},
+      {"the big-endian TIFF start", "MM\0*\r\n"s + sample, "", sample},
+      {"the MIDI start", kMidiHead.substr(0, 14) + "\r\n" + sample, "", sample},
+      {"the Ogg start", kOggHead.substr(0, 6) + "\r\n" + sample, "", sample},
+      {"the FLAC start", kFlacHead.substr(0, 8) + "\r\n" + sample, "", sample},
+      {"the MPEG pack start", kMpegPack.substr(0, 4) + "\r\n" + sample, "", sample},
+      {"the MPEG sequence start", kMpegSequence.substr(0, 4) + "\r\n" + sample, "", sample},
+      {"the MP4 start", kMp4Head.substr(0, 12) + "\r\n" + sample, "", sample},
+      {"the ASF start", kAsfHead.substr(0, 16) + "\r\n" + sample, "", sample},
+      {"the Wave64 start", kWave64Guids + Le(600, 4) + Le(0, 4) + w64.substr(24, 16) + "\r\n" + sample, "", sample},
+      {"the RAR 4 start", kRar4Head.substr(0, 7) + "\r\n" + sample, "", sample},
+      {"the RAR 5 start", kRar5Head.substr(0, 8) + "\r\n" + sample, "", sample},
+      {"the xz start", kXzHead.substr(0, 8) + "\r\n" + sample, "", sample},
+      {"the start of an empty bzip2 stream", kEmptyBzip2.substr(0, 10) + "\r\n" + sample, "", sample},
+      {"the Zstandard start and a note", kZstdFrame.substr(0, 4) + " notes\r\n" + sample, "", sample},
+      {"the start of a font collection", kTtcHead.substr(0, 12) + "\r\n" + sample, "", sample},
+      {"the WOFF start", "wOFF\0\1\0\0"s + Be(600, 4) + Be(9, 2) + Be(0, 2) + "\r\n" + sample, "", sample},
+      {"the gettext start", kMoHead.substr(0, 20) + "\r\n" + sample, "", sample},
+      {"the ELF start", kElfHead.substr(0, 7) + "\r\n" + sample, "", sample},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
