@@ -26,7 +26,15 @@ namespace mk {
 //     "ID3", "RIFF", "GIF", "%PDF-", "BZh", "P6", "Creative Voice File" or the 7z start as text
 //     reads. Where a chart's lines can hold what the check looks for as well (the VOC and 7z
 //     starts with a header that agrees, PDF, Debian packages, binary PBM/PGM/PPM), the
-//     signature refuses only when no line of the whole text reads as a chart line (see 3).
+//     signature refuses only when no line of the whole text reads as a chart line (see 3). A
+//     start of a few bytes that a chart's first line spells (JPEG's FF D8 FF, gzip's 1F 8B 08,
+//     ZIP's "PK" and two control bytes, an ID3 tag's "ID3" and version; so too TIFF, Ogg, FLAC,
+//     MIDI, Wave64, MPEG, MP4, ASF, RAR, xz, an empty bzip2 stream, Zstandard, font collections,
+//     WOFF, gettext catalogues and ELF) refuses alone only behind a header that holds together
+//     (a JPEG segment that ends at the next marker, a gzip header's flags and extra flags, a ZIP
+//     entry's version, method and name, an ID3 tag's flags and size; sizes and offsets within
+//     the file, checksums, the next start code or block), and otherwise only when no line is a
+//     chart line.
 //  3. What the first 64 KB read as: UTF-32 or UTF-16 without a mark (see chartkind.cpp), or
 //     binary content (separate runs of control bytes other than tab, CR, LF and 0x1A, at least
 //     four and more than one per 64 bytes), refused as "テキストではないファイル" without naming

@@ -36,9 +36,9 @@ std::string Size(uint32_t w, uint32_t h);  // "320×240"
 // The kind a signature names (the reason of the refusal, or empty), and whether a chart line
 // outweighs it. A signature whose header a chart's first line can hold as well, or whose check
 // is met by a control byte somewhere behind letters (a form feed or a colour code in a chart's
-// comments), refuses only where no line of the text is a chart line; the others hold fields at
-// fixed places that no chart line holds (sizes with NUL high bytes, versions, checksums), and
-// decide alone.
+// comments), refuses only where no line of the text is a chart line; so does a start of a few
+// bytes whose header behind it does not hold together. The others hold fields at fixed places
+// that no chart line holds (sizes with NUL high bytes, versions, checksums), and decide alone.
 struct Signature {
   std::string why;
   bool chartLinesOutweigh = false;

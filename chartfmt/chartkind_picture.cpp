@@ -47,15 +47,19 @@ std::string IconKind(const Bytes& b) {
   return Named(ico ? "ICO のアイコン" : "CUR のカーソル", Size(w, h));
 }
 
-// TIFF: the byte order's mark, 42 (or 43 for BigTIFF) and the first directory's offset past the
-// header.
-std::string TiffKind(const Bytes& b) {
+// TIFF: the byte order's mark, 42 and the first directory's offset past the header, or BigTIFF's
+// 43 and the size of its offsets, 8. A chart behind the four bytes of the first outweighs them
+// unless the directory (an entry count of one or more, the entries of 12 bytes and the next
+// directory's offset) lies within the file.
+Signature TiffKind(const Bytes& b) {
   const bool le = b.Has(0, "II"), be = b.Has(0, "MM");
   if (!le && !be) return {};
   const uint32_t version = le ? b.Le16(2) : b.Be16(2);
   const uint32_t field = le ? b.Le32(4) : b.Be32(4);
-  if ((version == 42 && field >= 8) || (version == 43 && field == 8)) return Named("TIFF の画像");
-  return {};
+  if (version == 43 && field == 8) return Named("TIFF の画像");
+  if (version != 42 || field < 8) return {};
+  const uint32_t entries = le ? b.Le16(field) : b.Be16(field);
+  return {Named("TIFF の画像"), !(entries != 0 && uint64_t{field} + 2 + 12ull * entries + 4 <= b.s.size())};
 }
 
 // PSD and PSB: version 1 or 2, six zero bytes, 1 to 56 channels, a size and a depth.
@@ -115,6 +119,17 @@ Signature NetpbmKind(const Bytes& b) {
   return {Named(kNames[kind], Size(static_cast<uint32_t>(w), static_cast<uint32_t>(h))), true};
 }
 
+// JPEG: after the start of image (and any fill bytes 0xFF), a segment's marker, one that has a
+// length, and its length (two bytes or more), at whose end the next marker's 0xFF stands. No
+// chart holds 0xFF (neither CP932 nor UTF-8 has it), so a length that text spells ends elsewhere.
+bool JpegHolds(const Bytes& b) {
+  size_t at = 3;
+  while (at < b.s.size() && b.At(at) == 0xFF) ++at;
+  const uint32_t marker = b.At(at), length = b.Be16(at + 1);
+  const bool standalone = marker < 0xC0 || (marker >= 0xD0 && marker <= 0xD9);
+  return !standalone && length >= 2 && b.At(at + 1 + length) == 0xFF;
+}
+
 // TGA has no signature: its header is told by a colour-map type of 0 or 1 (control bytes), an
 // image type and depth that go together, a colour map where the type has one and zeros where
 // it has none, a size, the two high bits of the descriptor clear, and (uncompressed) the pixels.
@@ -145,8 +160,13 @@ Signature PictureSignature(const Bytes& b) {
   // end-of-file mark spell, then the header chunk that every picture starts with (13 bytes).
   if (b.Has(0, "\x89PNG\r\n\x1A\n") && b.Be32(8) == 13 && b.Has(12, "IHDR"))
     return Named("PNG の画像", Size(b.Be32(16), b.Be32(20)));
-  if (b.Has(0, "\xFF\xD8\xFF")) return Named("JPEG の画像");
-  for (auto kind : {GifKind, IconKind, TiffKind, PsdKind, PcxKind})
+  // JPEG: the start of image and a segment's marker, which a line of a few bytes spells; a chart
+  // behind them outweighs them unless the segment holds together (see JpegHolds).
+  if (b.Has(0, "\xFF\xD8\xFF")) return {Named("JPEG の画像"), !JpegHolds(b)};
+  for (auto kind : {GifKind, IconKind})
+    if (std::string why = kind(b); !why.empty()) return why;
+  if (Signature tiff = TiffKind(b); !tiff.why.empty()) return tiff;
+  for (auto kind : {PsdKind, PcxKind})
     if (std::string why = kind(b); !why.empty()) return why;
   if (Signature netpbm = NetpbmKind(b); !netpbm.why.empty()) return netpbm;
   return TgaKind(b);

@@ -80,15 +80,41 @@ std::string RiffKind(const Bytes& b) {
 }
 
 // Wave64: RIFF's layout with GUIDs for names and 64-bit sizes; a format chunk first tells its
-// format.
-std::string Wave64Kind(const Bytes& b) {
+// format. The GUIDs are a start a line of a few dozen bytes spells; a chart behind them outweighs
+// them unless the file's size (under 4 GB, at least the header's) fits in the file.
+Signature Wave64Kind(const Bytes& b) {
   constexpr std::string_view kRiff("riff\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00", 16);
   constexpr std::string_view kWave("wave\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A", 16);
   constexpr std::string_view kFmt("fmt \xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\xD4\x30\x8A", 16);
   if (!b.Has(0, kRiff) || !b.Has(24, kWave)) return {};
   const uint32_t fmtSize = b.Le32(56);
-  return Named("Wave64 の音声", b.Has(40, kFmt) && fmtSize >= 24 + 16 ? WaveFormat(b, 64, fmtSize - 24) : "");
+  const bool holds = b.Le32(20) == 0 && b.Le32(16) >= 40 && b.Le32(16) <= b.s.size();
+  return {Named("Wave64 の音声", b.Has(40, kFmt) && fmtSize >= 24 + 16 ? WaveFormat(b, 64, fmtSize - 24) : ""), !holds};
 }
+
+// The CRC-32 an Ogg page carries (polynomial 0x04C11DB7, high bit first, from zero) over the n
+// bytes of the page at the start, its own four bytes (at 22) taken as zeros.
+uint32_t OggCrc(const Bytes& b, size_t n) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= (i >= 22 && i < 26 ? 0u : b.At(i)) << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// Ogg: the first page (its segment table and the data it tells) within the file, and the page's
+// CRC.
+bool OggHolds(const Bytes& b) {
+  const size_t segments = b.At(26);
+  size_t n = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) n += b.At(27 + i);
+  return n <= b.s.size() && OggCrc(b, n) == b.Le32(22);
+}
+
+// FLAC: behind the stream information (34 bytes) the next block's header, of a known type (0 to
+// 6), or behind the last block a frame's sync code (0xFFF8, no text byte).
+bool FlacHolds(const Bytes& b) { return (b.At(4) & 0x80) ? (b.Be16(42) & 0xFFFE) == 0xFFF8 : (b.At(42) & 0x7F) <= 6; }
 
 // The length of the MPEG audio frame whose header starts at i, or 0 when no valid header does
 // (sync bits, a version, layer, bit rate and sample rate that exist). same: the header of the
@@ -117,21 +143,36 @@ uint32_t MpegFrame(const Bytes& b, size_t i, uint32_t same = 0) {
   return (layer == 1 && !v1 ? 72 : 144) * kbps * 1000 / sr + pad;
 }
 
+// An ID3v2 tag that holds together: only the flags its version defines (2.2: two, 2.3: three,
+// 2.4: four, the last a footer), and the tag, with its footer, within the file.
+bool Id3Holds(const Bytes& b) {
+  const uint32_t version = b.At(3), flags = b.At(5);
+  const uint32_t defined = version == 2 ? 0xC0 : version == 3 ? 0xE0 : 0xF0;
+  const uint64_t size = uint64_t{b.At(6)} << 21 | b.At(7) << 14 | b.At(8) << 7 | b.At(9);
+  return (flags & ~defined) == 0 && 10 + size + (version == 4 && (flags & 0x10) ? 10 : 0) <= b.s.size();
+}
+
 }  // namespace
 
 Signature SoundSignature(const Bytes& b) {
   if (std::string why = RiffKind(b); !why.empty()) return why;
-  if (std::string why = Wave64Kind(b); !why.empty()) return why;
-  if (b.Has(0, std::string_view("OggS\0", 5)) && b.At(5) <= 7) return Named("Ogg の音声");
+  if (Signature w64 = Wave64Kind(b); !w64.why.empty()) return w64;
+  // Ogg, FLAC and MIDI: a start a line of a few bytes spells, which a chart behind it outweighs
+  // unless the header behind the start holds together.
+  if (b.Has(0, std::string_view("OggS\0", 5)) && b.At(5) <= 7) return {Named("Ogg の音声"), !OggHolds(b)};
   if (b.Has(0, "fLaC") && (b.At(4) & 0x7F) == 0 && b.Has(5, std::string_view("\0\0\x22", 3)))
-    return Named("FLAC の音声");
-  // MP3: an ID3 tag (version 2 to 4, its size in four 7-bit bytes) or two frames in a row.
+    return {Named("FLAC の音声"), !FlacHolds(b)};
+  // MP3: an ID3 tag (version 2 to 4, its size in four 7-bit bytes) or two frames in a row. The
+  // tag's start is letters and two bytes a line can spell; a chart behind it outweighs it unless
+  // the tag holds together (see Id3Holds).
   if (b.Has(0, "ID3") && b.At(3) - 2 <= 2 && b.At(4) != 0xFF && b.s.size() >= 10 &&
       ((b.At(6) | b.At(7) | b.At(8) | b.At(9)) & 0x80) == 0)
-    return Named("MP3 の音声");
+    return {Named("MP3 の音声"), !Id3Holds(b)};
   if (const uint32_t len = MpegFrame(b, 0); len != 0 && MpegFrame(b, len, b.Be32(0) >> 8) != 0)
     return Named("MP3 の音声");
-  if (b.Has(0, std::string_view("MThd\0\0\0\x06", 8))) return Named("MIDI の曲");
+  // MIDI: format 0 to 2, one track or more, the first track's chunk behind the header.
+  if (b.Has(0, std::string_view("MThd\0\0\0\x06", 8)))
+    return {Named("MIDI の曲"), !(b.Be16(8) <= 2 && b.Be16(10) >= 1 && b.Has(14, "MTrk"))};
   // AIFF and AIFC: an IFF form whose first chunk fits in the file.
   if (b.Has(0, "FORM") && (b.Has(8, "AIFF") || b.Has(8, "AIFC")) && ChunkFits(b, 12, true)) return Named("AIFF の音声");
   // AU: the data's offset past the 24 header bytes, a known encoding, one channel or more.

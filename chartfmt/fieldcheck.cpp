@@ -51,29 +51,55 @@ bool HeldAsIs(const V& held, const V& read) {
   return held == read;
 }
 
+// Where a file name's look-ups are made: folder, below which the saved chart's names are looked
+// up; and from, the folder the chart's names find their files in now where the save writes into
+// another (nullptr for a save beside the chart).
+struct Folders {
+  const std::string& folder;
+  const std::string* from = nullptr;
+};
+
+// The file a name held should find below where.folder: the chosen file (a path); for a save into
+// another folder, the one that goes by the name of what held finds where the chart is now; else
+// (or when there is none) what held finds.
+std::string FileMeant(const Folders& where, const std::string& held, const std::string* chosen) {
+  if (chosen) return *chosen;
+  if (where.from) {
+    std::string base = *where.from;
+    if (!base.empty() && base.back() != '/') base += '/';
+    // The look-up gives the folder as given followed by the names on disk.
+    if (const std::string here = plat::FindFile(base, held); here.starts_with(base) && here.size() > base.size())
+      if (std::string meant = plat::FindFile(where.folder, here.substr(base.size())); !meant.empty()) return meant;
+  }
+  return plat::FindFile(where.folder, held);
+}
+
 // A file name held as held and read back as read: the loss, where read is neither held nor its
-// twin, or where it finds through the look-up below folder another file, or none, than the one it
-// should: the chosen file (a path), or without one (or when it is gone) what held finds. A name
-// read back as it is held finds what it found, and no look-up is made for it.
-std::optional<FieldLoss> FileNameLoss(const std::string& folder, ChartField field, int index, std::string name,
+// twin, or where it finds through the look-up below where.folder another file, or none, than the
+// one it should (FileMeant; the chosen file without one, or when it is gone). A name read back as
+// it is held finds what it found, and no look-up is made for it, but for a save into another
+// folder: there, a name the window shows as read back from an earlier save can find another file
+// than the one the chart plays where it is now.
+std::optional<FieldLoss> FileNameLoss(const Folders& where, ChartField field, int index, std::string name,
                                       const std::string& held, const std::string& read, const std::string* chosen) {
   if (chosen && !plat::PathExists(*chosen)) chosen = nullptr;
   const bool twins = held != read && plat::SameTextOrAnsiTwins(held, read);
   if (held != read && !twins) return FieldLoss{field, index, std::move(name), read};
-  if (!twins && !chosen) return std::nullopt;
-  const std::string target = chosen ? *chosen : plat::FindFile(folder, held);
-  const std::string found = plat::FindFile(folder, read);
+  if (!twins && !chosen && !where.from) return std::nullopt;
+  const std::string target = FileMeant(where, held, chosen);
+  const std::string found = plat::FindFile(where.folder, read);
   if (found.empty() ? target.empty() : plat::SameFile(found, target)) return std::nullopt;
   return FieldLoss{field, index, std::move(name), read, found.empty() ? NameFinds::Nothing : NameFinds::Other};
 }
 
-void CompareTable(const std::string& folder, const std::vector<DefEntry>& held, const std::vector<DefEntry>& back,
-                  int from, bool bga, int16_t mode, std::vector<FieldLoss>& out) {
+void CompareTable(const Folders& where, const std::vector<DefEntry>& held, const std::vector<DefEntry>& back, int from,
+                  bool bga, int16_t mode, std::vector<FieldLoss>& out) {
   const char* table = bga ? "BGA" : "WAV";
   for (int n = from; n < static_cast<int>(held.size()) && n < static_cast<int>(back.size()); ++n) {
-    if (held[n].File != back[n].File) {
+    // Saved into another folder, a name that reads back as held is looked up too.
+    if (held[n].File != back[n].File || (where.from && !held[n].File.empty())) {
       if (std::optional<FieldLoss> l =
-              FileNameLoss(folder, bga ? ChartField::BgaFile : ChartField::WavFile, n,
+              FileNameLoss(where, bga ? ChartField::BgaFile : ChartField::WavFile, n,
                            DefName(table, n, mode, "ファイル名"), held[n].File, back[n].File, nullptr))
         out.push_back(std::move(*l));
     }
@@ -153,7 +179,10 @@ std::string EachFreeLine(std::string_view free, bool utf8, F line) {
 
 }  // namespace
 
-std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc) {
+std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc, const std::optional<std::string>& from) {
+  // The names are looked up where the chart is now as well only for a save into another folder.
+  const bool moved = from && !from->empty() && !doc.Folder.empty() && !plat::SameFile(*from, doc.Folder);
+  const Folders where{doc.Folder, moved ? &*from : nullptr};
   // A probe that does not read (the script's own head or foot cannot be read) reports every
   // field that the lines before the failure did not set.
   DocData back;
@@ -165,11 +194,13 @@ std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc) {
   std::vector<FieldLoss> out;
   EachHeaderField(keys, doc, back,
                   [&](ChartField f, int index, const std::string& key, const auto& held, const auto& read) {
-                    if (key.empty() || held == read) return;
+                    if (key.empty()) return;
                     if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::string>) {
                       if (f == ChartField::Wall || f == ChartField::Pre) {
+                        // Saved into another folder, a name that reads back as held is looked up too.
+                        if (held == read && (!where.from || held.empty())) return;
                         if (std::optional<FieldLoss> l =
-                                FileNameLoss(doc.Folder, f, index, HeaderFieldName(doc, f, index), held, read, nullptr))
+                                FileNameLoss(where, f, index, HeaderFieldName(doc, f, index), held, read, nullptr))
                           out.push_back(std::move(*l));
                         return;
                       }
@@ -177,8 +208,8 @@ std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc) {
                     if (!HeldAsIs(held, read))
                       out.push_back({f, index, HeaderFieldName(doc, f, index), std::string(HeaderValueText(read))});
                   });
-  if (!keys.Wav.empty()) CompareTable(doc.Folder, doc.Wav, back.Wav, 1, false, doc.Fmt.WNum, out);
-  if (!keys.Bga.empty()) CompareTable(doc.Folder, doc.Bga, back.Bga, 0, true, doc.Fmt.BNum, out);
+  if (!keys.Wav.empty()) CompareTable(where, doc.Wav, back.Wav, 1, false, doc.Fmt.WNum, out);
+  if (!keys.Bga.empty()) CompareTable(where, doc.Bga, back.Bga, 0, true, doc.Fmt.BNum, out);
   EachFreeLine(doc.FreeText, doc.Utf8Bom, [&out](int n, const std::string& held, const std::string& written) {
     if (!HeldAsIs(held, written))
       out.push_back({ChartField::FreeLine, n, "Free タブ " + std::to_string(n) + " 行目", written});
@@ -247,7 +278,7 @@ std::optional<FieldLoss> ChosenFileNotFoundBack(const DocData& doc, ChartField f
   const std::string name = field == ChartField::Wall || field == ChartField::Pre
                                ? HeaderFieldName(doc, field)
                                : DefName(bga ? "BGA" : "WAV", index, bga ? doc.Fmt.BNum : doc.Fmt.WNum, "ファイル名");
-  return FileNameLoss(doc.Folder, field, index, name, *held, *read, &chosen);
+  return FileNameLoss(Folders{doc.Folder}, field, index, name, *held, *read, &chosen);
 }
 
 std::string FieldLossMessage(const std::vector<FieldLoss>& losses) {

@@ -79,8 +79,13 @@ std::string HeaderFieldName(const DocData& doc, ChartField field, int index = 0)
 // A file name (a definition's, the wallpaper's, the preview sound's) that reads back with
 // characters in their CP932 twins is named only when the look-up below doc.Folder finds by it
 // another file than by the name held (or none): "波〜.wav", read back as "波～.wav", finds its file
-// alone in the folder, and "波～.wav" where both lie there.
-std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc);
+// alone in the folder, and "波～.wav" where both lie there. from: the folder the chart's names
+// find their files in now, for a save into another folder (doc.Folder then being the one written
+// into). Every file name, also one that reads back as it is held, is then named when it finds
+// another file below doc.Folder (or none) than the one there that goes by the name of the file
+// it finds in from (or, finding none in from, than the name held finds), so that a name the
+// window shows as an earlier save read it back is held to the file first chosen.
+std::vector<FieldLoss> FieldsNotReadBack(const DocData& doc, const std::optional<std::string>& from = {});
 
 // After a save: doc takes what its file now holds of every field FieldsNotReadBack would name,
 // so that the window shows what was written. Should the file not read back, only the free

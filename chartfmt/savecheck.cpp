@@ -157,7 +157,7 @@ SaveCheck CheckSave(const DocData& doc, bool overReadFile, const std::optional<s
     c.freeTextChanges = true;
     c.lines = LinesGone(doc.FreeText, c.taken.FreeText);
   }
-  c.losses = FieldsNotReadBack(c.taken);
+  c.losses = FieldsNotReadBack(c.taken, doc.Folder);  // beside the file, against where the chart is now
   std::string refusal;
   if (!CheckMeasureDigits(c.taken, refusal)) return c;
   const std::string bytes = ChartBytes(c.taken, 0);

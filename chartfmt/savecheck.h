@@ -69,7 +69,8 @@ struct SaveCheck {
 // measure numbers is not read back: the refusal says why. overReadFile: the save writes over the
 // chart's own file (doc.FilePath), so what its read moved and lost is told. into: the folder the
 // file is written into (ending in "/"), below which the saved chart's file names are looked up
-// once it is reopened; doc.Folder when not given.
+// once it is reopened, each against what it finds in doc.Folder (FieldsNotReadBack's from);
+// doc.Folder when not given.
 SaveCheck CheckSave(const DocData& doc, bool overReadFile = false, const std::optional<std::string>& into = {});
 
 // The warning before the save: the file would not open again (with the reader's words and the

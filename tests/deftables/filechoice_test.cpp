@@ -204,4 +204,49 @@ TEST(FileChoice, TheSaveCheckNamesATwinThatWouldFindAnotherFile) {
   EXPECT_EQ(shown.Wav[1].File, "波～.wav");
 }
 
+// After a save, the window holds the names as read back ("波～.wav" for the chosen "波〜.wav"). A
+// save into another folder still holds each name to the file it finds where the chart is now:
+// the names are looked up there also when they read back as they are held.
+TEST(FileChoice, ASaveIntoAnotherFolderHoldsNamesReadBackToTheFilesTheyFindNow) {
+  using Files = std::vector<std::string>;
+  const Files chosen = {"波〜.wav", "壁〜.bmp"}, other = {"波～.wav", "壁～.bmp"},
+              both = {"波〜.wav", "波～.wav", "壁〜.bmp", "壁～.bmp"};
+  const struct {
+    const char* what;
+    Files now, into;                // the files where the chart is, and in the folder saved into
+    bool beside;                    // the save writes where the chart is
+    std::vector<ChartField> named;  // as finding another file
+    const char* wave = "波～.wav";  // the wave's name as the window holds it
+  } cases[] = {
+      {"into a folder holding both spellings", chosen, both, false, {ChartField::Wall, ChartField::WavFile}},
+      {"into a folder holding the chosen spelling", chosen, chosen, false, {}},
+      {"into a folder holding the other spelling", chosen, other, false, {}},
+      {"into a folder holding neither", chosen, {}, false, {}},
+      {"from a folder holding both, into one holding both", both, both, false, {}},
+      {"beside the chart, both spellings there", both, {}, true, {}},
+      {"into a folder holding both letter cases",
+       {"KICK.WAV", "壁〜.bmp"},
+       {"KICK.WAV", "kick.wav", "壁〜.bmp"},
+       false,
+       {ChartField::WavFile},
+       "kick.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir now, into;
+    for (const std::string& f : c.now) now.Write(f, "");
+    for (const std::string& f : c.into) into.Write(f, "");
+    DocData d = Chart(false);
+    d.Wav[1].File = c.wave;
+    d.Wall = "壁～.bmp";
+    d.Folder = (c.beside ? now : into).path() + "/";
+    std::vector<ChartField> named;
+    for (const FieldLoss& l : FieldsNotReadBack(d, now.path() + "/")) {
+      named.push_back(l.field);
+      EXPECT_EQ(l.finds, NameFinds::Other);
+    }
+    EXPECT_EQ(named, c.named);
+  }
+}
+
 }  // namespace

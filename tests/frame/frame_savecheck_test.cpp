@@ -232,11 +232,17 @@ TEST_F(FrameTest, TheSaveChecksTheNamesInTheFolderItWritesInto) {
     bool saveAs;
     bool said;        // the warning names the definition
     bool leftBehind;  // the files the chart would no longer find are asked about first
+    // Saved into a folder holding the dash alone first (Save As, nothing to say): the window then
+    // shows the name as the file reads it back, and the chart lies there.
+    bool savedBefore = false;
   } cases[] = {
       {"Save As into a folder holding both, from one holding the dash alone", {dash}, {dash, twin}, true, true, false},
       {"Save As into a folder holding neither, from one holding both", {dash, twin}, {}, true, false, true},
       {"Save As into a folder holding the dash alone, from one holding both", {dash, twin}, {dash}, true, false, false},
       {"Ctrl+S in a folder holding both", {dash, twin}, {}, false, true, false},
+      {"A second Save As, into a folder holding both", {dash}, {dash, twin}, true, true, false, true},
+      {"A second Save As, into a folder holding the dash alone", {dash}, {dash}, true, false, false, true},
+      {"A second Save As, into a folder holding the twin alone", {dash}, {twin}, true, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,6 +259,18 @@ TEST_F(FrameTest, TheSaveChecksTheNamesInTheFolderItWritesInto) {
     d.Wav[7].File = dash;
     Frame().SetDirty();
 
+    if (c.savedBefore) {
+      // Nothing to say there: the name the file holds finds the chosen file's copy.
+      dir_.Write("before/" + dash, "ZQS1");
+      desk_.ExpectSaveFile(Chosen(Install() + "before/dash.nxl"));
+      Frame().QuerySave(-1);
+      Pump();
+      desk_.Verify();
+      ASSERT_EQ(d.Dirty, 0);
+      EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), 0u);
+      ASSERT_EQ(d.Wav[7].File, twin);  // as read back, so that a look-up by the name held finds nothing new
+      desk_.ClearCalls();
+    }
     if (c.saveAs) desk_.ExpectSaveFile(Chosen(saved));
     if (c.leftBehind) desk_.ExpectMessageBox(plat::MsgAnswer::Ok, {.textContains = dash, .title = "確認"});
     if (c.said)
@@ -269,7 +287,8 @@ TEST_F(FrameTest, TheSaveChecksTheNamesInTheFolderItWritesInto) {
     ASSERT_EQ(d.Dirty, 0);
     EXPECT_EQ(desk_.CountOf(CallKind::MessageBox), (c.said ? 1u : 0u) + (c.leftBehind ? 1u : 0u));
 
-    // Reopened, the file's name finds another file than the window's did exactly where it was said.
+    // Reopened, the file's name finds another file than the one first chosen exactly where it was
+    // said.
     const DocData back = Reopened(d, saved);
     ASSERT_EQ(back.Wav[7].File, twin);
     const std::string found = plat::FindFile(into, back.Wav[7].File), meant = plat::FindFile(into, dash);

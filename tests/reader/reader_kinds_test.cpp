@@ -9,6 +9,7 @@
 #include "chartfmt/chartio.h"
 #include "chartfmt/chartread.h"
 #include "reader_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -73,6 +74,92 @@ const std::string k7zStart =
 // A VOC header: its size, version 1.10 and the version's check word.
 const std::string kVocStart = "Creative Voice File\x1A"s + Le(26, 2) + Le(0x010A, 2) + Le(0x1129, 2);
 
+// Small files of the kinds whose start a chart's first line can spell, each with a header that
+// holds together, and a chart where the kind carries text: a file of that kind that holds chart
+// lines is still that kind.
+// A JPEG picture: the start of image, first (the JFIF or Exif segment), a comment segment holding
+// a chart, a quantization table, the frame, the scan and the end of image.
+std::string Jpeg(const std::string& first) {
+  auto segment = [](char marker, const std::string& body) {
+    return "\xFF"s + marker + Be(static_cast<uint32_t>(body.size() + 2), 2) + body;
+  };
+  return "\xFF\xD8"s + first + segment('\xFE', kChart) + segment('\xDB', '\0' + Coded(64)) +
+         segment('\xC0', "\x08\0\x10\0\x10\x01\x01\x11\0"s) + segment('\xDA', "\x01\x01\0\0\x3F\0"s) + Coded(200) +
+         "\xFF\xD9"s;
+}
+const std::string kJfif = "\xFF\xE0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0"s;
+const std::string kExif = "\xFF\xE1"s + Be(22, 2) + "Exif\0\0"s + "II*\0"s + Le(8, 4) + Le(0, 2) + Le(0, 4);
+// A gzip file of one member with its name and a comment that holds a chart: the header (extra
+// flags 2, made on Unix), the coded data and the trailer.
+std::string Gzip() {
+  return "\x1F\x8B\x08\x18"s + Le(1700000000, 4) + "\x02\x03"s + "chart.cht"s + '\0' + kChart + '\0' + Coded(200) +
+         Le(0x12345678, 4) + Le(1000, 4);
+}
+// A ZIP archive holding a chart as it stands (stored): the local header, the chart, the central
+// directory's entry and its end.
+std::string Zip() {
+  const std::string name = "chart.cht";
+  const auto size = static_cast<uint32_t>(kChart.size());
+  const std::string fields = Le(0, 2) + Le(0, 2) + Le(0x6000, 2) + Le(0x5721, 2) + Le(0x1B2C3D4E, 4) + Le(size, 4) +
+                             Le(size, 4) + Le(static_cast<uint32_t>(name.size()), 2) + Le(0, 2);
+  const std::string local = "PK\x03\x04"s + Le(10, 2) + fields + name + kChart;
+  const std::string central = "PK\x01\x02"s + Le(0x031E, 2) + Le(10, 2) + fields + Le(0, 2) + Le(0, 2) + Le(0, 2) +
+                              Le(0x81A40000, 4) + Le(0, 4) + name;
+  return local + central + "PK\x05\x06"s + Le(0, 4) + Le(1, 2) + Le(1, 2) +
+         Le(static_cast<uint32_t>(central.size()), 4) + Le(static_cast<uint32_t>(local.size()), 4) + Le(0, 2);
+}
+// An MP3 sound: an ID3v2.3 tag whose comment frame holds a chart, and padding; then two MPEG-1
+// layer III frames (417 bytes at 128 kbit/s and 44.1 kHz).
+std::string Mp3() {
+  const std::string comment = "\0eng\0"s + kChart;  // coding, language, no description
+  const std::string tag =
+      "COMM" + Be(static_cast<uint32_t>(comment.size()), 4) + "\0\0"s + comment + std::string(64, '\0');
+  const auto n = static_cast<uint32_t>(tag.size());
+  std::string size;
+  for (int shift : {21, 14, 7, 0}) size += static_cast<char>(n >> shift & 0x7F);
+  const std::string frame = "\xFF\xFB\x90\x64"s + Coded(413);
+  return "ID3\x03\0\0"s + size + tag + frame + frame;
+}
+
+// Whole headers of the other kinds whose start is a few bytes, each as its writer makes it (and
+// nothing of what a file holds behind it): a chart behind one of them is no chart.
+const std::string kTiffHead = "II*\0"s + Le(8, 4) + Le(1, 2) + Le(256, 2) + Le(3, 2) + Le(1, 4) + Le(16, 4) + Le(0, 4);
+const std::string kMidiHead = "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk"s + Be(4, 4) + "\0\xFF\x2F\0"s;
+// An Ogg page of a Vorbis stream's first header, with its CRC.
+const std::string kOggHead = "OggS\0\x02"s + std::string(8, '\0') + Le(0x1234, 4) + Le(0, 4) + Le(0x0175CAB5, 4) +
+                             "\x01\x1E\x01vorbis\0\0\0\0\x02\x44\xAC\0\0\0\0\0\0\0\xEE\x02\0\0\0\0\0\xB8\x01"s;
+// FLAC: the stream information (4096 samples a block, 44.1 kHz stereo, 16 bits), then a frame.
+const std::string kFlacHead = "fLaC\x80\0\0\x22\x10\0\x10\0\0\0\x0E\0\x10\0\x0A\xC4\x42\xF0\0\0\0\0"s +
+                              std::string(16, '\x5A') + "\xFF\xF8\x69\x08\0"s;
+const std::string kMpegPack = "\0\0\x01\xBA\x44\0\x04\0\x04\x01\x01\x89\xC3\xF8\0\0\x01\xBB"s;
+const std::string kMpegSequence = "\0\0\x01\xB3\x14\0\xF0\x13\xFF\xFF\xE0\0\0\0\x01\xB8"s;
+const std::string kMp4Head =
+    "\0\0\0\x18"
+    "ftypisom"s +
+    Be(512, 4) + "isomavc1" + Be(8, 4) + "free";
+const std::string kAsfHead =
+    "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s + Le(30, 4) + Le(0, 4) + Le(0, 4) + "\x01\x02";
+const std::string kWave64Guids = "riff\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\0\0"s;
+const std::string kRar4Head = "Rar!\x1A\x07\0\xCF\x90\x73\0\0\x0D\0\0\0\0\0\0\0"s;
+const std::string kRar5Head = "Rar!\x1A\x07\x01\0"s + Le(0x32331AC5, 4) + "\x03\x01\0\0"s;
+const std::string kXzHead =
+    "\xFD"
+    "7zXZ\0\0\x04\xE6\xD6\xB4\x46"s;
+const std::string kEmptyBzip2 = "BZh9\x17\x72\x45\x38\x50\x90\0\0\0\0"s;
+// Zstandard: a frame of one raw block of five bytes.
+const std::string kZstdFrame = "\x28\xB5\x2F\xFD\x20\x05\x29\0\0hello"s;
+const std::string kSfntDir = "\0\1\0\0"s + Be(9, 2) + Be(128, 2) + Be(3, 2) + Be(16, 2);
+const std::string kTtcHead = "ttcf\0\1\0\0"s + Be(1, 4) + Be(16, 4) + kSfntDir;
+// A catalogue of the header entry alone: its tables and strings.
+const std::string kMoHead = Le(0x950412DE, 4) + Le(0, 4) + Le(1, 4) + Le(28, 4) + Le(36, 4) + Le(0, 4) + Le(0, 4) +
+                            Le(0, 4) + Le(44, 4) + Le(9, 4) + Le(45, 4) + "\0Language:\0"s;
+// A 64-bit program's header.
+const std::string kElfHead =
+    "\x7F"
+    "ELF\x02\x01\x01\0"s +
+    std::string(8, '\0') + Le(2, 2) + Le(0x3E, 2) + Le(1, 4) + Le(0x401000, 4) + Le(0, 4) + Le(64, 4) + Le(0, 4) +
+    std::string(8, '\0') + Le(0, 4) + Le(64, 2) + Le(56, 2) + Le(0, 2) + Le(64, 2) + Le(0, 2) + Le(0, 2);
+
 // Lines of a chart as a text editor with colours leaves them: comments between escape codes.
 std::string ColouredComments(size_t bytes) {
   std::string out;
@@ -105,10 +192,12 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
                           "fmt \xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\xD4\x30\x8A"s + Le(40, 4) + Le(0, 4) + Le(1, 2) +
                           Le(2, 2) + Le(48000, 4) + Le(192000, 4) + Le(4, 2) + Le(16, 2) + Coded(300);
   const std::string farChart = ColouredComments(100 * 1024) + kChart;
+  const std::string sample = testsupport::ReadAll(std::string(MIRKAN_SOURCE_DIR) + "/samples/simple_sample.s4k");
   const struct {
     const char* name;
     std::string bytes;
-    const char* reason;  // the whole message, or empty: the text reads
+    const char* reason;          // the whole message, or empty: the text reads
+    std::string chart = kChart;  // what a text that reads holds, read as it reads alone
   } cases[] = {
       // Pictures.
       {"GIF 9000 pixels wide", gif9000, "GIF の画像ファイル（9000×300）で、譜面のテキストではありません"},
@@ -120,6 +209,8 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"TGA", tga, "TGA の画像ファイル（2×2）で、譜面のテキストではありません"},
       {"PCX", pcx, "PCX の画像ファイル（64×32）で、譜面のテキストではありません"},
       {"PSD", psd, "PSD の画像ファイル（640×480）で、譜面のテキストではありません"},
+      {"JPEG with a chart in its comment", Jpeg(kJfif), "JPEG の画像ファイルで、譜面のテキストではありません"},
+      {"JPEG of a camera", Jpeg(kExif), "JPEG の画像ファイルで、譜面のテキストではありません"},
       {"binary PPM", "P6\n# made by hand\n2 1\n255\n" + Coded(6),
        "PPM の画像ファイル（2×1）で、譜面のテキストではありません"},
       {"binary PGM of light grey", "P5 2 2 255\n\xC8\xC8\xC8\xC8"s,
@@ -147,11 +238,15 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"AU", ".snd"s + Be(24, 4) + Be(0xFFFFFFFF, 4) + Be(3, 4) + Be(8000, 4) + Be(1, 4) + Coded(200),
        "AU の音声ファイルで、譜面のテキストではありません"},
       {"VOC", kVocStart + Coded(200), "VOC の音声ファイルで、譜面のテキストではありません"},
+      {"MP3 with a chart in its tag", Mp3(), "MP3 の音声ファイルで、譜面のテキストではありません"},
       // Archives, fonts, documents.
       {"7z", k7zStart + Coded(200), "7z の圧縮ファイルで、譜面のテキストではありません"},
       {"an empty 7z archive", "7z\xBC\xAF\x27\x1C\0\x04\x8D\x9B\xD5\x0F"s + std::string(20, '\0'),
        "7z の圧縮ファイルで、譜面のテキストではありません"},
       {"tar", Tar(), "tar のアーカイブファイルで、譜面のテキストではありません"},
+      {"ZIP holding a chart as it stands", Zip(), "ZIP の圧縮ファイルで、譜面のテキストではありません"},
+      {"ZIP of a spanned archive", "PK\x07\x08" + Zip(), "ZIP の圧縮ファイルで、譜面のテキストではありません"},
+      {"gzip with a chart in its comment", Gzip(), "gzip の圧縮ファイルで、譜面のテキストではありません"},
       {"xz",
        "\xFD"
        "7zXZ\0\0\x04"s +
@@ -180,6 +275,46 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       {"gettext catalogue", mo + Coded(100), "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
       {"gettext catalogue, big end first", moBe + Coded(100),
        "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
+      // The other starts of a few bytes, behind whole headers: a chart behind them does not outweigh them.
+      {"TIFF's directory, then a chart", kTiffHead + "\r\n" + kChart,
+       "TIFF の画像ファイルで、譜面のテキストではありません"},
+      {"a MIDI header and track, then a chart", kMidiHead + "\r\n" + kChart,
+       "MIDI の曲ファイルで、譜面のテキストではありません"},
+      {"an Ogg page, then a chart", kOggHead + "\r\n" + kChart, "Ogg の音声ファイルで、譜面のテキストではありません"},
+      {"FLAC's stream information and a frame, then a chart", kFlacHead + "\r\n" + kChart,
+       "FLAC の音声ファイルで、譜面のテキストではありません"},
+      {"an MPEG pack header, then a chart", kMpegPack + "\r\n" + kChart,
+       "MPEG の動画ファイルで、譜面のテキストではありません"},
+      {"an MPEG sequence header, then a chart", kMpegSequence + "\r\n" + kChart,
+       "MPEG の動画ファイルで、譜面のテキストではありません"},
+      {"MP4's file type box and the next, then a chart", kMp4Head + "\r\n" + kChart,
+       "MP4 の動画ファイルで、譜面のテキストではありません"},
+      {"an ASF header object, then a chart", kAsfHead + "\r\n" + kChart,
+       "WMV/ASF の動画ファイルで、譜面のテキストではありません"},
+      {"Wave64's header of the file's size, then a chart",
+       kWave64Guids + Le(static_cast<uint32_t>(40 + 2 + kChart.size()), 4) + Le(0, 4) +
+           "wave\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A\r\n"s + kChart,
+       "Wave64 の音声ファイルで、譜面のテキストではありません"},
+      {"a RAR 4 main header, then a chart", kRar4Head + "\r\n" + kChart,
+       "RAR の圧縮ファイルで、譜面のテキストではありません"},
+      {"a RAR 5 main header, then a chart", kRar5Head + "\r\n" + kChart,
+       "RAR の圧縮ファイルで、譜面のテキストではありません"},
+      {"xz's stream header, then a chart", kXzHead + "\r\n" + kChart,
+       "xz の圧縮ファイルで、譜面のテキストではありません"},
+      {"an empty bzip2 stream, then a chart", kEmptyBzip2 + "\r\n" + kChart,
+       "bzip2 の圧縮ファイルで、譜面のテキストではありません"},
+      {"a Zstandard frame, then a chart", kZstdFrame + "\r\n" + kChart,
+       "Zstandard の圧縮ファイルで、譜面のテキストではありません"},
+      {"a font collection's header and font, then a chart", kTtcHead + "\r\n" + kChart,
+       "TrueType のフォントファイル（コレクション）で、譜面のテキストではありません"},
+      {"a WOFF header of the file's size, then a chart",
+       "wOFF\0\1\0\0"s + Be(static_cast<uint32_t>(44 + 2 + kChart.size()), 4) + Be(1, 2) + Be(0, 2) + Be(600, 4) +
+           std::string(24, '\0') + "\r\n" + kChart,
+       "WOFF のフォントファイルで、譜面のテキストではありません"},
+      {"a gettext catalogue, then a chart", kMoHead + "\r\n" + kChart,
+       "gettext の翻訳ファイル（.mo）で、譜面のテキストではありません"},
+      {"a program's header, then a chart", kElfHead + "\r\n" + kChart,
+       "ELF の実行ファイル（プログラム）で、譜面のテキストではありません"},
       // No signature: not text, and called no kind.
       {"compressed bytes without a header", Coded(4000), "テキストではないファイルで、譜面のテキストではありません"},
       {"the 7z start with a CRC that does not agree", k7zStart.substr(0, 8) + "\x89" + k7zStart.substr(9) + Coded(200),
@@ -216,6 +351,34 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
       // Whole headers of those, with a chart behind them: the chart lines outweigh them.
       {"a VOC header and a chart", kVocStart + "\r\n" + kChart, ""},
       {"a 7z start header and a chart", k7zStart + "\r\n" + kChart, ""},
+      // A first line of a few bytes that start a JPEG, gzip, ZIP or ID3 tag, and a chart behind it.
+      {"the JPEG start", "\xFF\xD8\xFF\xE0\r\n" + sample, "", sample},
+      {"the gzip start", "\x1F\x8B\x08\r\n" + sample, "", sample},
+      {"the ZIP start", "PK\x03\x04\r\n" + sample, "", sample},
+      {"the start of an empty ZIP archive", "PK\x05\x06\r\n" + sample, "", sample},
+      {"the start of a spanned ZIP archive", "PK\x07\x08\r\n" + sample, "", sample},
+      {"the ID3 start", "ID3\x03\0\r\n"s + sample, "", sample},
+      {"the ID3 start, version 2.4, and a note", "ID3\x04\0 tagged\r\n"s + sample, "", sample},
+      // The same for the other starts of a few bytes.
+      {"the little-endian TIFF start", "II*\0\r\n"s + sample, "", sample},
+      {"the big-endian TIFF start", "MM\0*\r\n"s + sample, "", sample},
+      {"the MIDI start", kMidiHead.substr(0, 14) + "\r\n" + sample, "", sample},
+      {"the Ogg start", kOggHead.substr(0, 6) + "\r\n" + sample, "", sample},
+      {"the FLAC start", kFlacHead.substr(0, 8) + "\r\n" + sample, "", sample},
+      {"the MPEG pack start", kMpegPack.substr(0, 4) + "\r\n" + sample, "", sample},
+      {"the MPEG sequence start", kMpegSequence.substr(0, 4) + "\r\n" + sample, "", sample},
+      {"the MP4 start", kMp4Head.substr(0, 12) + "\r\n" + sample, "", sample},
+      {"the ASF start", kAsfHead.substr(0, 16) + "\r\n" + sample, "", sample},
+      {"the Wave64 start", kWave64Guids + Le(600, 4) + Le(0, 4) + w64.substr(24, 16) + "\r\n" + sample, "", sample},
+      {"the RAR 4 start", kRar4Head.substr(0, 7) + "\r\n" + sample, "", sample},
+      {"the RAR 5 start", kRar5Head.substr(0, 8) + "\r\n" + sample, "", sample},
+      {"the xz start", kXzHead.substr(0, 8) + "\r\n" + sample, "", sample},
+      {"the start of an empty bzip2 stream", kEmptyBzip2.substr(0, 10) + "\r\n" + sample, "", sample},
+      {"the Zstandard start and a note", kZstdFrame.substr(0, 4) + " notes\r\n" + sample, "", sample},
+      {"the start of a font collection", kTtcHead.substr(0, 12) + "\r\n" + sample, "", sample},
+      {"the WOFF start", "wOFF\0\1\0\0"s + Be(600, 4) + Be(9, 2) + Be(0, 2) + "\r\n" + sample, "", sample},
+      {"the gettext start", kMoHead.substr(0, 20) + "\r\n" + sample, "", sample},
+      {"the ELF start", kElfHead.substr(0, 7) + "\r\n" + sample, "", sample},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,7 +386,13 @@ TEST(ReaderKinds, EachKindIsNamedAndTextsThatOnlyLookLikeOneRead) {
     const mk::ChartReadResult r = mk::ReadChartText(d, c.bytes, mk::ChartCoding::Ansi, false);
     if (*c.reason == '\0') {
       EXPECT_TRUE(r.ok) << mk::ChartReadMessage(r);
-      EXPECT_EQ(d.Title, "t");
+      mk::DocData alone = readerfix::StandardScript().Build(3);
+      ASSERT_TRUE(mk::ReadChartText(alone, c.chart, mk::ChartCoding::Ansi, false).ok);
+      EXPECT_FALSE(alone.Title.empty());
+      EXPECT_EQ(d.Title, alone.Title);
+      EXPECT_EQ(d.Bpm, alone.Bpm);
+      EXPECT_EQ(d.Wav, alone.Wav);
+      EXPECT_EQ(d.ObjReadCount, alone.ObjReadCount);
       continue;
     }
     EXPECT_FALSE(r.ok);
