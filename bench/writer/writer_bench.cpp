@@ -172,6 +172,21 @@ void BM_CheckSaveDense(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckSaveDense)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What an open that counted something adds: the chart printed and compared with the file's bytes
+// as it is made. Equal bytes are the longest case (nothing stops the walk early); its time stays
+// close to the text alone (BM_ChartTextDense) and a save's.
+void BM_ChartWritesBytesDense(benchmark::State& state) {
+  const mk::DocData& d = Chart();
+  const std::string bytes = mk::ChartBytes(d, 0);
+  for (auto _ : state) {
+    const bool same = mk::ChartWritesBytes(d, bytes);
+    if (!same) state.SkipWithError("the chart did not print its own bytes");
+    benchmark::DoNotOptimize(same);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes.size() * state.iterations()));
+}
+BENCHMARK(BM_ChartWritesBytesDense)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
