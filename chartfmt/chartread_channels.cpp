@@ -798,6 +798,13 @@ LineOutcome Reader::ChannelLine(std::string_view line, size_t first, bool ascii)
         ok = Fail("数値が大きすぎます");
       } else {
         MesData& cell = Cell(0, m);
+        if (!scratch_) {
+          // A length an earlier line set otherwise is replaced: the save writes one line.
+          if (lengthLines_.size() <= static_cast<size_t>(m)) lengthLines_.resize(static_cast<size_t>(m) + 1);
+          if (lengthLines_[m] > 0 && cell.Length != v)
+            CountLine(doc_.ReadLoss.lengths, doc_.ReadLoss.lengthLine, lengthLines_[m]);
+          lengthLines_[m] = lineNo;
+        }
         cell.Length = v;
         Settle(0, m, cell, 0);
       }

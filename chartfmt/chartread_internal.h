@@ -299,6 +299,8 @@ class Reader {
   // set its file and its comment last; negative where that line was counted already. 0: none.
   std::array<int32_t, 10> headerLines_{};
   std::array<std::vector<std::array<int32_t, 2>>, 2> definitionLines_;
+  // Per measure, the line that set its length last (0: none).
+  std::vector<int32_t> lengthLines_;
 
   std::unordered_map<uint64_t, LayerBook> books_;
   static constexpr size_t kMaxListedPlaces = size_t{1} << 18;

@@ -147,6 +147,7 @@ struct ScrKeys {
 // - unreadChannels: lines in the shape of a channel line (a command symbol, a digit, letters or
 //   digits, a separator) whose channel the script does not read: a chart of another script; they
 //   stay in the free text;
+// - lengths: measure-length lines whose length a later line of the same measure set otherwise;
 // - overwritten: objects that a later line put where an earlier line had already placed another
 //   number (the same place of the same layer: two lines of one measure and channel, or of two
 //   channels that share a lane), which replaced them; counted at the later line;
@@ -172,6 +173,8 @@ struct TickLoss {
   int32_t replacedLine = 0;
   int64_t unreadChannels = 0;
   int32_t unreadChannelLine = 0;
+  int64_t lengths = 0;
+  int32_t lengthLine = 0;
   int64_t overwritten = 0;
   int32_t overwrittenLine = 0;
   int64_t controlLines = 0;
@@ -182,8 +185,8 @@ struct TickLoss {
   bool noChartLine = false;
   // Text of the file that is not the program's to drop: the save over the file asks first.
   bool OthersText() const {
-    return comments != 0 || replaced != 0 || unreadChannels != 0 || overwritten != 0 || controlLines != 0 ||
-           controlChartLines != 0 || !signature.empty() || noChartLine;
+    return comments != 0 || replaced != 0 || lengths != 0 || unreadChannels != 0 || overwritten != 0 ||
+           controlLines != 0 || controlChartLines != 0 || !signature.empty() || noChartLine;
   }
   bool Any() const { return moved != 0 || lost != 0 || OthersText(); }
   bool operator==(const TickLoss&) const = default;

@@ -106,6 +106,7 @@ std::string ReadLossLines(const TickLoss& loss) {
   if (loss.unreadChannels != 0)
     m += "。ほかのスクリプトの譜面かもしれません。これらの行は Free タブに残り、そのまま書き戻されます";
   lines("後の行で値が置き換えられたヘッダーと定義の行", loss.replaced, loss.replacedLine);
+  lines("後の行で長さが置き換えられた小節の長さの行", loss.lengths, loss.lengthLine);
   if (loss.overwritten != 0)
     m += "\r\n・同じ位置に後の行が置いたオブジェに置き換えられたオブジェ: " + std::to_string(loss.overwritten) +
          " 個（最初に置き換えた行は " + std::to_string(loss.overwrittenLine) + " 行目）";
@@ -121,7 +122,7 @@ std::string SaveOverWrites(const TickLoss& loss) {
     m += "ずらしたオブジェはずらした位置に書かれ、失われたオブジェはファイルからもなくなります。";
   if (loss.unreadChannels != 0)
     m += "ファイルはこのスクリプトの譜面の形に書き換えられ、読まれないチャンネルの行は Free タブの文として書かれます。";
-  if (loss.replaced != 0) m += "後の行で値が置き換えられた行はファイルからなくなります。";
+  if (loss.replaced != 0 || loss.lengths != 0) m += "後の行で値が置き換えられた行はファイルからなくなります。";
   if (loss.overwritten != 0) m += "置き換えられたオブジェはファイルからなくなります。";
   if (loss.comments != 0) m += "書き戻されないコメント行はファイルからなくなります。";
   if (loss.noChartLine) {
