@@ -103,6 +103,7 @@ TEST_F(FrameTest, EnterAtTheSaveWarningKeepsATypedLineTheFileWouldNotHold) {
       {"; my memo", false},
       {"#wav0A lower.wav", false},
       {"#WAV0B typed.wav", true},
+      {";WAV05 note", true},  // a definition's comment, printed as typed
   };
   const std::string mark = "（このままの形ではファイルに書かれません）";
   for (const auto& c : cases) {
