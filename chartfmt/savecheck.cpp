@@ -46,10 +46,16 @@ std::vector<FreeLineTaken> LinesGone(std::string_view before, std::string_view a
 // line of its own, as it was typed.
 void MarkLinesWritten(std::vector<FreeLineTaken>& lines, std::string_view bytes, bool utf8) {
   if (lines.empty()) return;
-  std::unordered_set<std::string_view> written;
-  EachTextLine(bytes, [&written](std::string_view line, std::string_view) { written.insert(line); });
-  for (FreeLineTaken& l : lines)
-    l.writtenAsTyped = written.contains(utf8 ? plat::EncodeUtf8Kept(l.text) : plat::EncodeAnsi(l.text));
+  // The typed lines as the file would hold them, looked for in one walk over the file's lines.
+  std::vector<std::string> encoded;
+  encoded.reserve(lines.size());
+  for (const FreeLineTaken& l : lines)
+    encoded.push_back(utf8 ? plat::EncodeUtf8Kept(l.text) : plat::EncodeAnsi(l.text));
+  std::unordered_set<std::string_view> typed(encoded.begin(), encoded.end()), found;
+  EachTextLine(bytes, [&](std::string_view line, std::string_view) {
+    if (typed.contains(line)) found.insert(line);
+  });
+  for (size_t i = 0; i < lines.size(); ++i) lines[i].writtenAsTyped = found.contains(encoded[i]);
 }
 
 // Line number (from 1) of the file's bytes (after the byte-order mark when utf8), decoded.
