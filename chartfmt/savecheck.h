@@ -52,9 +52,9 @@ struct SaveCheck {
   // Nothing to tell the user before the save.
   bool Clean() const { return lines.empty() && losses.empty() && reopen.ok && !readLoss.Any(); }
   // The save replaces text the user did not make in the program (the author's comment lines,
-  // lines whose values later lines replaced, the layout of another script, bytes that are no
-  // text, a file with no chart line: TickLoss::OthersText): its question keeps the file unless the
-  // user says otherwise.
+  // lines whose values, lengths or objects later lines replaced, the layout of another script,
+  // bytes that are no text, a file with no chart line: TickLoss::OthersText): its question keeps
+  // the file unless the user says otherwise.
   bool ReplacesOthersText() const { return readLoss.OthersText(); }
   // The save drops or changes a line the user typed in the Free tab: its question keeps the file
   // and the tab unless the user says otherwise.
